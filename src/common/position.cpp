@@ -1,0 +1,3 @@
+#include "common/position.h"
+
+position_state pos;

@@ -1,0 +1,15 @@
+#include "common/state.h"
+
+#include "common/position.h"
+#include "common/program.h"
+#include "driver/settings.h"
+#include "dvi/dvi_state.h"
+#include "hercules/hercules.h"
+
+void reset_program_state() {
+    program = {};
+    pos = {};
+    settings = {};
+    dvi_input = {};
+    hercules = {};
+}

@@ -1,0 +1,29 @@
+// The settings the command line steers, and the parsing of the command line.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+inline constexpr const char* default_font_dir = "d:\\tex\\fonts\\pk\\";
+inline constexpr int page_list_size = 12;
+
+struct settings_state {
+    std::string font_dir = default_font_dir;  // plain prefix of every PK file name
+    bool bell = true;
+    std::int16_t revamp_threshold = 2;  // black cells of six for a black reduced pixel
+    std::int16_t first_page = -30000;
+    std::int16_t last_page = 30000;
+    std::array<std::int16_t, page_list_size> page_list{};
+    std::int16_t page_count = 0;
+    bool use_postamble = true;
+    bool reverse = false;
+    bool revamp_on = true;  // fonts at twice the resolution, reduced to the screen
+    float h_shift = 2.0f;   // inches the Right arrow shifts the view
+    std::string dvi_name;   // the DVI file name as last tried
+};
+extern settings_state settings;
+
+// Reads the command line into the settings and opens dvi_file; ends the program on a bad
+// argument or when no DVI file was named.
+void parse_options(int argc, const char* const* argv);

@@ -1,0 +1,3 @@
+#include "dvi/dvi_state.h"
+
+dvi_input_state dvi_input;

@@ -1,0 +1,17 @@
+// The DVI file being read, and the values its postamble and preamble give.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/files/stream.h"
+
+struct dvi_input_state {
+    std::unique_ptr<platform::stream> dvi_file;
+    std::int32_t post_pointer = 0;  // file position of the postamble
+    std::int32_t prev_bop = -1;     // offset of the preceding page's bop, -1 on the first
+    std::int32_t num = 0;
+    std::int32_t den = 0;
+    std::int16_t mag = 0;           // low 16 bits of the magnification, only reported
+};
+extern dvi_input_state dvi_input;

@@ -1,0 +1,58 @@
+// The Hercules Graphics Card, programmed through its ports and its display memory.
+#pragma once
+
+#include <cstdint>
+
+// Ports of the card.
+inline constexpr std::uint16_t crtc_index_port = 0x3B4;   // 6845 register index
+inline constexpr std::uint16_t crtc_data_port = 0x3B5;    // 6845 data for that register
+inline constexpr std::uint16_t mode_port = 0x3B8;         // mode control
+inline constexpr std::uint16_t status_port = 0x3BA;       // status; bit 7 toggles with retrace
+inline constexpr std::uint16_t config_port = 0x3BF;       // configuration
+
+// Mode control values.
+inline constexpr std::uint8_t mode_graphics_off = 0x02;   // graphics, display off
+inline constexpr std::uint8_t mode_graphics_on = 0x0A;    // graphics, display on, page 0
+inline constexpr std::uint8_t mode_text_off = 0x00;       // text, display off
+inline constexpr std::uint8_t mode_text_on = 0x28;        // text, display on, blinking
+
+// Configuration values.
+inline constexpr std::uint8_t config_graphics = 3;        // graphics allowed, page 1 enabled
+inline constexpr std::uint8_t config_text = 0;
+
+inline constexpr int screen_width = 720;
+inline constexpr int screen_height = 348;
+inline constexpr int page_size = 32768;
+inline constexpr int bank_size = 8192;
+inline constexpr int bytes_per_line = 90;
+
+extern const std::uint8_t crtc_graphics[12];
+extern const std::uint8_t crtc_text[12];
+
+struct hercules_state {
+    std::uint8_t* memory = nullptr;  // the machine's display memory, fetched on first use
+};
+extern hercules_state hercules;
+
+std::uint8_t* herc_memory();
+
+int herc_detect();
+void herc_graphics();
+void herc_text();
+void herc_clear();
+void herc_screen_off();
+void herc_show_page();
+void herc_clear_page(int page);
+
+// Byte offset of pixel (x, y) within a page.
+constexpr int herc_offset(int x, int y) {
+    return (y % 4) * bank_size + (y / 4) * bytes_per_line + x / 8;
+}
+
+// One read-modify-write of page 0 per pixel; pixels off the screen are dropped.
+inline void herc_plot(std::uint16_t x, std::uint16_t y, int on) {
+    if (y > screen_height - 1 || x > screen_width - 1) return;
+    std::uint8_t* byte = herc_memory() + herc_offset(x, y);
+    const auto mask = static_cast<std::uint8_t>(1u << (7 - (x % 8)));
+    *byte = on ? static_cast<std::uint8_t>(*byte | mask) : static_cast<std::uint8_t>(*byte & ~mask);
+}

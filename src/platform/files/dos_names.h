@@ -1,0 +1,15 @@
+// DOS file names on a host file system: "\" separates directories, and a drive prefix
+// "X:" stands for the host directory named by DVIPEEK_DRIVE_X.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+using environment_lookup = std::function<std::optional<std::string>(const std::string&)>;
+
+std::string host_path_for(const std::string& dos_name, const environment_lookup& environment);
+
+}  // namespace platform

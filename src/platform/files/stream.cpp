@@ -1,0 +1,93 @@
+#include "platform/files/stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+
+int stream::underflow() {
+    const std::int64_t at = window_start_ + (next_ - window_);
+    if (!load(at)) {
+        window_ = next_ = end_ = nullptr;
+        window_start_ = at;
+        return -1;
+    }
+    return next_ < end_ ? *next_++ : -1;
+}
+
+void stream::move_to(std::int64_t position) {
+    if (window_ != nullptr && position >= window_start_ &&
+        position <= window_start_ + (end_ - window_)) {
+        next_ = window_ + (position - window_start_);
+        return;
+    }
+    window_ = next_ = end_ = nullptr;
+    window_start_ = position;
+}
+
+namespace {
+
+class memory_source final : public stream {
+public:
+    explicit memory_source(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+protected:
+    bool load(std::int64_t at) override {
+        const auto length = static_cast<std::int64_t>(bytes_.size());
+        if (at < 0 || at >= length) return false;
+        set_window(bytes_.data(), bytes_.data() + length, 0, at);
+        return true;
+    }
+    std::int64_t size() override { return static_cast<std::int64_t>(bytes_.size()); }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+class file_source final : public stream {
+public:
+    explicit file_source(int fd) : fd_(fd) {}
+    ~file_source() override { ::close(fd_); }
+
+protected:
+    bool load(std::int64_t at) override {
+        if (at < 0) return false;
+        ssize_t got;
+        do {
+            got = ::pread(fd_, buffer_, sizeof buffer_, at);
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0) return false;
+        set_window(buffer_, buffer_ + got, at, at);
+        return true;
+    }
+    std::int64_t size() override {
+        struct stat info {};
+        return ::fstat(fd_, &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
+    }
+
+private:
+    int fd_;
+    std::uint8_t buffer_[16384];
+};
+
+}  // namespace
+
+std::unique_ptr<stream> memory_stream(std::vector<std::uint8_t> bytes) {
+    return std::make_unique<memory_source>(std::move(bytes));
+}
+
+std::unique_ptr<stream> open_host_file(const std::string& host_path) {
+    const int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<file_source>(fd);
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+// The stand-in for DOS, the BIOS and the Hercules card: the one interface through which
+// the previewer reaches anything outside itself. The program runs on the host machine;
+// tests and fuzz targets install machines of their own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/files/stream.h"
+
+namespace platform {
+
+// A break handler never returns: it ends the program through end_program.
+using break_handler_fn = void (*)();
+
+inline constexpr std::size_t display_memory_size = 65536;  // pages B000h and B800h
+
+class machine_interface {
+public:
+    virtual ~machine_interface() = default;
+
+    // I/O ports and the BIOS.
+    virtual void port_out(std::uint16_t port, std::uint8_t value) = 0;
+    virtual std::uint8_t port_in(std::uint16_t port) = 0;
+    virtual std::uint16_t bios_equipment() = 0;  // interrupt 11h
+    // 64 KB: page 0 (segment B000h) then page 1 (segment B800h). The pointer stays valid
+    // for the machine's life, so pixel work costs no call through this interface.
+    virtual std::uint8_t* display_memory() = 0;
+
+    // Console. Standard output is flushed before every wait.
+    virtual void write_out(std::string_view text) = 0;
+    virtual void write_err(std::string_view text) = 0;
+    // Waits for one line of standard input and discards it (any length; end of input ends
+    // the line).
+    virtual void read_line() = 0;
+    // Waits for one key without echo: an ordinary key's code, or an extended key's scan
+    // code shifted left by 8. A break, or the end of input, runs the break handler.
+    virtual std::uint16_t read_key_code() = 0;
+    virtual void set_break_handler(break_handler_fn handler) = 0;
+
+    // Files (DOS names, read-only, binary) and the environment.
+    virtual std::unique_ptr<stream> open_file(const std::string& dos_name) = 0;
+    virtual std::optional<std::string> environment(const std::string& name) = 0;
+
+    // The one way the program ends.
+    [[noreturn]] virtual void end_program(int status) = 0;
+};
+
+machine_interface& machine();
+// Installs the machine the system runs on; the caller keeps it alive.
+void install_machine(machine_interface* m);
+// Ends the program through the installed machine.
+[[noreturn]] void end_program(int status);
+
+}  // namespace platform
