@@ -1,0 +1,28 @@
+// A monitor takes the card's pictures to a person (or a file). Each encodes into memory
+// first and writes once, so its output can be tested as bytes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/card/picture.h"
+
+namespace platform {
+
+class monitor {
+public:
+    virtual ~monitor() = default;
+    // The card's picture as it is now; called before every wait for a key and whenever
+    // the card's mode changes.
+    virtual void present(const picture& shown) = 0;
+    // A key typed into the monitor itself (a window), as a DOS key code; none for monitors
+    // without input of their own.
+    virtual std::optional<std::uint16_t> poll_key() { return std::nullopt; }
+    // Whether the monitor has input of its own that the console must also wait for.
+    virtual bool has_input() const { return false; }
+    // Gives back whatever the monitor took (the terminal's screen, a window); called at
+    // every end of the program, before any message is written.
+    virtual void release() {}
+};
+
+}  // namespace platform
