@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "common/program.h"
+#include "hercules/hercules.h"
+#include "support/test_machine.h"
+
+namespace {
+
+TEST(ProgramEnds, ErrorExitWritesTheMessageAfterTheName) {
+    test_machine m;
+    program.prog_name = "C:\\BIN\\DVIPEEK.EXE";
+    const int status = m.run_to_end([] { error_exit_with("font %d undefined", -7); });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(m.err, "\nC:\\BIN\\DVIPEEK.EXE: Err-- font -7 undefined\n\n");
+    EXPECT_TRUE(m.port_writes.empty());  // not in graphics mode: the screen is left alone
+}
+
+TEST(ProgramEnds, GraphicsModeIsLeftBeforeTheMessage) {
+    test_machine m;
+    program.graphics_on = true;
+    EXPECT_EQ(m.run_to_end([] { error_exit_with("x"); }), 1);
+    ASSERT_FALSE(m.port_writes.empty());
+    EXPECT_EQ(m.port_writes.back(), (port_write{mode_port, mode_text_on}));
+    m.port_writes.clear();
+    EXPECT_EQ(m.run_to_end([] { fatal_exit(); }), 1);
+    EXPECT_EQ(m.port_writes.back(), (port_write{mode_port, mode_text_on}));
+}
+
+TEST(ProgramEnds, FatalExitIsSilent) {
+    test_machine m;
+    EXPECT_EQ(m.run_to_end([] { fatal_exit(); }), 1);
+    EXPECT_EQ(m.err, "");
+    EXPECT_EQ(m.out, "");
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "platform/files/dos_names.h"
+#include "platform/files/stream.h"
+
+namespace {
+
+TEST(DosNames, SeparatorsAndDrives) {
+    const std::map<std::string, std::string> env = {{"DVIPEEK_DRIVE_D", "/srv/tex"},
+                                                    {"DVIPEEK_DRIVE_E", "/e/"}};
+    const auto lookup = [&](const std::string& name) -> std::optional<std::string> {
+        const auto found = env.find(name);
+        if (found == env.end()) return std::nullopt;
+        return found->second;
+    };
+    const std::pair<const char*, const char*> rows[] = {
+        {"d:\\tex\\fonts\\pk\\240\\cmr10.pk", "/srv/tex/tex/fonts/pk/240/cmr10.pk"},
+        {"D:fonts\\240\\cmr10.pk", "/srv/tex/fonts/240/cmr10.pk"},
+        {"e:\\a.pk", "/e/a.pk"},
+        {"c:\\x\\y.dvi", "c:/x/y.dvi"},  // no drive setting: the name as it stands
+        {"fonts/240\\cmr10.pk", "fonts/240/cmr10.pk"},
+        {"doc.dvi", "doc.dvi"},
+    };
+    for (const auto& [dos, host] : rows) EXPECT_EQ(platform::host_path_for(dos, lookup), host);
+}
+
+class HostFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = std::filesystem::temp_directory_path() / ("dvipeek-files-" + std::to_string(::getpid()));
+        std::ofstream(path_, std::ios::binary).write(content_.data(), static_cast<std::streamsize>(content_.size()));
+    }
+    void TearDown() override { std::filesystem::remove(path_); }
+    std::filesystem::path path_;
+    std::string content_ = std::string(40000, 'a') + "XYZ";
+};
+
+TEST_F(HostFile, ReadsSeeksAndTellsAcrossBufferRefills) {
+    auto s = platform::open_host_file(path_.string());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->get(), 'a');
+    EXPECT_EQ(s->tell(), 1);
+    s->seek_end(-3);
+    EXPECT_EQ(s->tell(), 40000);
+    EXPECT_EQ(s->get(), 'X');
+    s->seek_cur(1);
+    EXPECT_EQ(s->get(), 'Z');
+    EXPECT_EQ(s->get(), -1);
+    EXPECT_EQ(s->get(), -1);
+    EXPECT_EQ(s->tell(), 40003);
+    s->seek_set(-2);  // before the start: end of file, as the postamble scan relies on
+    EXPECT_EQ(s->get(), -1);
+    s->seek_set(20000);
+    EXPECT_EQ(s->get(), 'a');
+}
+
+TEST(Streams, MissingFilesAndDirectoriesDoNotOpen) {
+    EXPECT_EQ(platform::open_host_file("/nonexistent/dvipeek"), nullptr);
+    EXPECT_EQ(platform::open_host_file("/tmp"), nullptr);
+}
+
+TEST(Streams, MemoryStreamSeeks) {
+    auto s = platform::memory_stream({1, 2, 3});
+    s->seek_end(-1);
+    EXPECT_EQ(s->get(), 3);
+    EXPECT_EQ(s->get(), -1);
+    s->seek_set(0);
+    EXPECT_EQ(s->get(), 1);
+    s->seek_set(10);
+    EXPECT_EQ(s->get(), -1);
+    EXPECT_EQ(s->tell(), 10);
+}
+
+}  // namespace
