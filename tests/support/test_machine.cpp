@@ -27,6 +27,7 @@ std::uint8_t test_machine::port_in(std::uint16_t) {
 void test_machine::read_line() { ++lines_read; }
 
 std::uint16_t test_machine::read_key_code() {
+    frames.emplace_back(memory.begin(), memory.begin() + platform::display_memory_size / 2);
     if (keys.empty()) {
         if (break_handler != nullptr) break_handler();
         throw program_ended{-2};  // no handler: the test ran out of keys

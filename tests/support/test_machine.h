@@ -63,6 +63,7 @@ public:
     int lines_read = 0;
     std::deque<std::uint16_t> keys;           // no keys left: the end of input (a break)
     int keys_read = 0;
+    std::vector<std::vector<std::uint8_t>> frames;  // page 0 at every wait for a key
     platform::break_handler_fn break_handler = nullptr;
 
     std::map<std::string, std::vector<std::uint8_t>> files;  // by DOS name, as opened
