@@ -5,6 +5,7 @@
 #include "driver/settings.h"
 #include "dvi/dvi_state.h"
 #include "hercules/hercules.h"
+#include "pk/pk_state.h"
 
 void reset_program_state() {
     program = {};
@@ -12,4 +13,5 @@ void reset_program_state() {
     settings = {};
     dvi_input = {};
     hercules = {};
+    reset_pk_state();
 }

@@ -1,0 +1,43 @@
+#include "pk/font_table.h"
+
+#include <functional>
+#include <new>
+
+#include "common/program.h"
+
+fonts_state fonts;
+
+void select_font(std::int32_t k) {
+    for (font_entry* f = fonts.font_list; f != nullptr; f = f->next) {
+        if (f->k == k) {
+            fonts.cur_font = f;
+            return;
+        }
+    }
+    error_exit_with("font %d undefined", k);
+}
+
+font_entry& add_font_entry() {
+    std::unique_ptr<font_entry> record(new (std::nothrow) font_entry{});
+    if (!record) error_exit_with("can't malloc space for font_entry");
+    font_entry& font = *record;
+    fonts.records.push_back(std::move(record));
+    font.next = fonts.font_list;
+    fonts.font_list = &font;
+    fonts.cur_font = &font;
+    return font;
+}
+
+std::uint8_t* allocate_bitmap(std::size_t bytes) {
+    std::unique_ptr<std::uint8_t[]> bitmap(new (std::nothrow) std::uint8_t[bytes]());
+    if (!bitmap) return nullptr;
+    fonts.bitmaps.push_back(std::move(bitmap));
+    return fonts.bitmaps.back().get();
+}
+
+int char_code(const font_entry& font, const char_entry& glyph) {
+    const std::less<const char_entry*> before;
+    const char_entry* first = font.chars.data();
+    if (before(&glyph, first) || !before(&glyph, first + char_count)) return -1;
+    return static_cast<int>(&glyph - first);
+}

@@ -1,0 +1,78 @@
+// The fonts a DVI file defines: one font_entry per fnt_def, each with a table of 256
+// char_entry records, kept in font_list until the program ends.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/files/stream.h"
+
+inline constexpr int char_count = 256;
+inline constexpr std::int32_t no_raster = -1;  // raster_ref of a code the PK file lacks
+
+// Glyph bitmap: `height` rows of (width + 7) / 8 bytes, leftmost pixel in the most
+// significant bit, 1 for black, the bits after the last column 0.
+constexpr std::size_t bitmap_row_bytes(std::uint16_t width) { return (width + 7u) / 8u; }
+constexpr std::size_t bitmap_bytes(std::uint16_t width, std::uint16_t height) {
+    return bitmap_row_bytes(width) * height;
+}
+
+struct char_entry {
+    std::uint16_t width = 0;   // columns of the glyph's raster
+    std::uint16_t height = 0;  // rows of the glyph's raster
+    std::int16_t x_offset = 0; // PK hoff: the leftmost column is drawn at hh - x_offset
+    std::int16_t y_offset = 0; // PK voff: the top row is drawn y_offset rows above vv
+    std::uint8_t dyn_f = 0;    // 0 to 13 run-length packing, 14 a plain bitmap
+    std::uint8_t turn_on = 0;  // 1 when the first run is black
+    std::uint8_t* small_raster = nullptr;        // reduced by revamp, only when revamp_on
+    std::uint8_t* raster = nullptr;              // decoded at the PK file's resolution
+    std::uint8_t loaded = 0;   // 1 once load_glyph has run on the entry
+    // Where the raster starts in the PK file, or no_raster. The position stays after
+    // loading; `bitmap` then takes over the second role: the bitmap to draw, small_raster
+    // when revamp_on is set, else raster.
+    std::int32_t raster_ref = no_raster;
+    const std::uint8_t* bitmap = nullptr;
+    std::int32_t tfm_width = 0;  // DVI units that h advances after the character
+};
+
+struct font_entry {
+    std::int32_t k = 0;       // font number of the fnt_def
+    std::uint32_t c = 0;      // checksum of the fnt_def, 0 for none
+    std::int32_t s = 0;       // scaled size, DVI units
+    std::int32_t d = 0;       // design size, DVI units
+    std::uint16_t a = 0;      // length of the area part of the name (dropped)
+    std::uint16_t l = 0;      // length of the name part
+    std::string font_name;    // the name part
+    std::int16_t pk_dpi = 0;  // resolution number from s and d, before any doubling
+    std::string pk_path;      // full name of the PK file
+    platform::stream* pk_stream = nullptr;  // the open PK file, owned by the open-file table
+    std::array<char_entry, char_count> chars{};
+    font_entry* next = nullptr;  // the font defined before this one
+};
+
+struct fonts_state {
+    font_entry* font_list = nullptr;  // the most recently defined font
+    font_entry* cur_font = nullptr;
+    // Every record and bitmap ever made; freed only when the program state is reset.
+    std::vector<std::unique_ptr<font_entry>> records;
+    std::vector<std::unique_ptr<std::uint8_t[]>> bitmaps;
+};
+extern fonts_state fonts;
+
+// Makes the font numbered k the cur_font; ends the program when there is none.
+void select_font(std::int32_t k);
+
+// A fresh record with every char_entry at its initial values, put at the head of
+// font_list and made the cur_font. Ends the program when memory runs out.
+font_entry& add_font_entry();
+
+// Zero-filled storage for a glyph bitmap, held until the state reset; none when memory
+// runs out.
+std::uint8_t* allocate_bitmap(std::size_t bytes);
+
+// The code of an entry of the font's chars, or -1 for an entry of no font.
+int char_code(const font_entry& font, const char_entry& glyph);

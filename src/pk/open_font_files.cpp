@@ -1,0 +1,87 @@
+#include "pk/open_font_files.h"
+
+#include <cstdint>
+
+#include "common/program.h"
+#include "platform/machine.h"
+
+pk_files_state pk_files;
+
+namespace {
+
+// The DVI file names each font; a name that reached into other directories or drives
+// would let a document open files outside the font directory.
+bool name_stays_in_font_dir(const std::string& font_name) {
+    return font_name.find_first_of("/\\:") == std::string::npos;
+}
+
+int entry_of_stream(const platform::stream* stream) {
+    if (stream == nullptr) return -1;
+    for (int i = 0; i < pk_files.open_font_count; ++i) {
+        if (pk_files.open_font_table[i].stream.get() == stream) return i;
+    }
+    return -1;
+}
+
+int least_used_entry() {
+    int victim = 0;
+    for (int i = 1; i < open_font_max; ++i) {
+        if (pk_files.open_font_table[i].use_count < pk_files.open_font_table[victim].use_count) {
+            victim = i;
+        }
+    }
+    return victim;
+}
+
+void close_entry(int i) {
+    platform::stream* victim = pk_files.open_font_table[i].stream.get();
+    font_entry* owner = fonts.font_list;
+    while (owner != nullptr && owner->pk_stream != victim) owner = owner->next;
+    if (owner == nullptr) {
+        error_exit_with("Open file %x not in font entry list.\n",
+                        static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(victim)));
+    }
+    owner->pk_stream = nullptr;
+    if (pk_files.pk_stream == victim) pk_files.pk_stream = nullptr;
+    pk_files.open_font_table[i].stream.reset();
+}
+
+int free_entry() {
+    if (pk_files.open_font_count < open_font_max) return pk_files.open_font_count++;
+    const int victim = least_used_entry();
+    close_entry(victim);
+    return victim;
+}
+
+void open_into(int i, const font_entry& font) {
+    std::unique_ptr<platform::stream> stream;
+    if (name_stays_in_font_dir(font.font_name)) stream = platform::machine().open_file(font.pk_path);
+    if (!stream) error_exit_with("PK file %s could not be opened", font.pk_path.c_str());
+    pk_files.open_font_table[i] = {std::move(stream), 0};
+}
+
+}  // namespace
+
+void open_pk_file() {
+    font_entry* font = fonts.cur_font;
+    if (pk_files.pk_font == font) return;
+    int i = entry_of_stream(font->pk_stream);
+    if (i >= 0) {
+        pk_files.open_font_table[i].stream->seek_set(0);
+    } else {
+        i = free_entry();
+        open_into(i, *font);
+    }
+    open_font_file& entry = pk_files.open_font_table[i];
+    pk_files.pk_stream = entry.stream.get();
+    pk_files.pk_font = font;
+    font->pk_stream = pk_files.pk_stream;
+    // Saturates rather than wrapping round, which would make the most used file the first
+    // to be closed.
+    if (entry.use_count < INT16_MAX) ++entry.use_count;
+}
+
+const std::string& active_pk_path() {
+    static const std::string none;
+    return pk_files.pk_font != nullptr ? pk_files.pk_font->pk_path : none;
+}

@@ -1,0 +1,20 @@
+// The PK preamble and character directory: read once per font, at its definition, to
+// find each character's metrics and where its raster lies.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int pk_pre = 247;
+inline constexpr int pk_id = 89;
+inline constexpr int pk_xxx1 = 240;  // to pk_xxx4 = 243
+inline constexpr int pk_yyy = 244;
+inline constexpr int pk_post = 245;
+inline constexpr int pk_no_op = 246;
+
+// Checks the preamble of the active pk_stream (at its first byte) against cur_font and
+// fills the entries of cur_font's chars from the character packets, up to pk_post.
+void read_pk_directory();
+
+// Reads commands until a flag byte (below 240) or pk_post, left in pk_byte; the end of
+// the file leaves -1 there.
+void skip_pk_specials();
