@@ -132,7 +132,7 @@ bench_documents=(bench300 fonts30)
 for set in "$@"; do
     case $set in
         example)   document_set examples both example ;;
-        tests)     document_set tests/fixtures/tex both pages magstep ;;
+        tests)     document_set tests/fixtures/tex both pages magstep magnified ;;
         bench)     document_set bench/documents doubled "${bench_documents[@]}" ;;
         bench-dvi) document_set bench/documents none "${bench_documents[@]}" ;;
         *)         fail "unknown set '$set' (example, tests, bench or bench-dvi)" ;;
