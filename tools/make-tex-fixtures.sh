@@ -127,7 +127,7 @@ document_set() {
          "$(du -sk --apparent-size "$dir/fonts" | cut -f1) KB"
 }
 
-bench_documents=(bench300 fonts30)
+bench_documents=(dense manyfonts)
 [ $# -eq 0 ] && set -- tests bench
 for set in "$@"; do
     case $set in
