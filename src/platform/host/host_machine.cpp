@@ -2,67 +2,165 @@
 
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <optional>
+#include <vector>
 
+#include "platform/card/hercules_card.h"
+#include "platform/console/break_signals.h"
+#include "platform/console/console.h"
 #include "platform/files/dos_names.h"
+#include "platform/host/host_settings.h"
+#include "platform/monitors/select.h"
+#include "platform/monitors/snapshot_writer.h"
 
 namespace platform {
 
 namespace {
 
+constexpr std::uint16_t equipment_monochrome = 0x30;  // bits 4-5 = 11b: 80x25 monochrome
+constexpr std::uint16_t equipment_colour = 0x20;      // bits 4-5 = 10b: 80x25 colour
+constexpr std::uint8_t no_device = 0xFF;              // an open bus reads all ones
+constexpr int failure_status = 1;
+
+std::optional<std::string> process_environment(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
 class host_machine final : public machine_interface {
 public:
-    void port_out(std::uint16_t, std::uint8_t) override {}
-    std::uint8_t port_in(std::uint16_t) override { return static_cast<std::uint8_t>(++status_ & 0x80); }
-    std::uint16_t bios_equipment() override { return 0x30; }
-    std::uint8_t* display_memory() override { return memory_.data(); }
-
-    void write_out(std::string_view text) override { std::fwrite(text.data(), 1, text.size(), stdout); }
-    void write_err(std::string_view text) override {
-        std::fflush(stdout);
-        std::fwrite(text.data(), 1, text.size(), stderr);
+    host_machine(adapter_kind adapter, std::unique_ptr<monitor> chosen,
+                 std::optional<snapshot_writer> snapshots)
+        : console_(STDIN_FILENO, stdout, stderr, breaks_), snapshots_(std::move(snapshots)) {
+        if (adapter == adapter_kind::hercules) card_.emplace();
+        if (chosen) monitors_.push_back(std::move(chosen));
+        if (card_) shown_mode_ = card_->mode();
     }
+
+    void port_out(std::uint16_t port, std::uint8_t value) override {
+        if (!card_) return;
+        card_->port_out(port, value);
+        if (card_->mode() == shown_mode_) return;
+        shown_mode_ = card_->mode();
+        present(card_->shown());
+    }
+    std::uint8_t port_in(std::uint16_t port) override { return card_ ? card_->port_in(port) : no_device; }
+    std::uint16_t bios_equipment() override { return card_ ? equipment_monochrome : equipment_colour; }
+    std::uint8_t* display_memory() override { return card_ ? card_->memory() : no_card_memory_.data(); }
+
+    void write_out(std::string_view text) override {
+        check_break();
+        console_.write_out(text);
+    }
+    void write_err(std::string_view text) override { console_.write_err(text); }
     void read_line() override {
-        std::fflush(stdout);
-        int c;
-        while ((c = std::getchar()) != EOF && c != '\n') {
-        }
+        check_break();
+        if (console_.read_line().kind == console_wait::brk) run_break();
     }
     std::uint16_t read_key_code() override {
-        std::fflush(stdout);
-        const int c = std::getchar();
-        if (c == EOF && handler_) handler_();
-        return static_cast<std::uint16_t>(c == '\n' ? 13 : c);
+        check_break();
+        show_before_wait();
+        const console_wait waited = console_.read_key(wait_hooks_for_monitors());
+        if (waited.kind != console_wait::done) run_break();  // a break, or the end of input
+        return waited.code;
     }
-    void set_break_handler(break_handler_fn handler) override { handler_ = handler; }
+    void set_break_handler(break_handler_fn handler) override { break_handler_ = handler; }
 
     std::unique_ptr<stream> open_file(const std::string& dos_name) override {
-        return open_host_file(host_path_for(dos_name, [this](const std::string& n) { return environment(n); }));
+        check_break();
+        return open_host_file(host_path_for(dos_name, process_environment));
     }
     std::optional<std::string> environment(const std::string& name) override {
-        const char* value = std::getenv(name.c_str());
-        if (value == nullptr) return std::nullopt;
-        return std::string(value);
+        return process_environment(name);
     }
+
     [[noreturn]] void end_program(int status) override {
-        std::fflush(stdout);
+        console_.restore_terminal();
+        for (const auto& m : monitors_) m->release();
+        if (!last_words_.empty()) console_.write_err(last_words_);
+        console_.flush();
         std::exit(status);
     }
 
 private:
-    std::array<std::uint8_t, display_memory_size> memory_{};
-    std::uint8_t status_ = 0;
-    break_handler_fn handler_ = nullptr;
+    void present(const picture& shown) {
+        for (const auto& m : monitors_) m->present(shown);
+    }
+
+    // The picture as it is before the program waits: to the monitors, and while the card
+    // shows graphics, to the next snapshot.
+    void show_before_wait() {
+        const picture shown = card_ ? card_->shown() : picture{};
+        present(shown);
+        if (!snapshots_ || shown.width == 0) return;
+        if (const std::string error = snapshots_->write(shown); !error.empty()) {
+            last_words_ = "dvipeek: " + error + "\n";  // after the monitors give the screen back
+            run_break();
+        }
+    }
+
+    wait_hooks wait_hooks_for_monitors() {
+        wait_hooks hooks;
+        if (monitors_.empty()) return hooks;
+        for (const auto& m : monitors_) hooks.take_turns = hooks.take_turns || m->has_input();
+        hooks.wake = [this]() -> std::optional<std::uint16_t> {
+            for (const auto& m : monitors_) {
+                if (!m->has_input()) continue;
+                if (const auto key = m->poll_key()) return key;
+            }
+            return std::nullopt;
+        };
+        return hooks;
+    }
+
+    // A break that came while the program was busy counts at its next console or file
+    // request, as the DOS break check does.
+    void check_break() {
+        if (breaks_.take()) run_break();
+    }
+
+    [[noreturn]] void run_break() {
+        console_.restore_terminal();
+        if (break_handler_ != nullptr) break_handler_();
+        end_program(failure_status);
+    }
+
+    break_signals breaks_;
+    console console_;
+    std::optional<hercules_card> card_;
+    display_memory_image no_card_memory_{};
+    card_mode shown_mode_;
+    std::vector<std::unique_ptr<monitor>> monitors_;
+    std::optional<snapshot_writer> snapshots_;
+    std::string last_words_;
+    break_handler_fn break_handler_ = nullptr;
 };
+
+[[noreturn]] void refuse_setting(const std::string& error) {
+    std::fprintf(stderr, "dvipeek: %s\n", error.c_str());
+    std::exit(failure_status);
+}
 
 }  // namespace
 
 void install_host_machine() {
-    static host_machine host;
-    install_machine(&host);
+    const auto read = read_host_settings(process_environment);
+    if (!read.error.empty()) refuse_setting(read.error);
+    monitor_choice choice = select_monitor(read.settings.monitor, {isatty(STDOUT_FILENO) == 1, process_environment});
+    if (!choice.error.empty()) refuse_setting(choice.error);
+    std::optional<snapshot_writer> snapshots;
+    if (read.settings.snapshot) {
+        snapshots.emplace(*read.settings.snapshot);
+        if (const std::string error = snapshots->check_first_file(); !error.empty()) refuse_setting(error);
+    }
+    // Standard output reaches the terminal only when the program waits, or at its end.
+    std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+    static host_machine* host =
+        new host_machine(read.settings.adapter, std::move(choice.chosen), std::move(snapshots));
+    install_machine(host);
 }
 
 }  // namespace platform

@@ -1,0 +1,31 @@
+// Ctrl-C (SIGINT), SIGTERM and SIGHUP as console breaks. The signal handler only writes
+// a byte to a pipe; the waiting console sees the pipe and runs the program's break
+// handler from ordinary code.
+#pragma once
+
+#include <csignal>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class break_signals {
+public:
+    // One at a time: installs the handlers, restores the earlier ones on destruction.
+    break_signals();
+    ~break_signals();
+    break_signals(const break_signals&) = delete;
+    break_signals& operator=(const break_signals&) = delete;
+
+    // Readable once a break has arrived; for poll.
+    int fd() const { return pipe_[0]; }
+    bool pending() const;
+    // Whether a break has arrived since the last call; empties the pipe.
+    bool take();
+
+private:
+    int pipe_[2] = {-1, -1};
+    struct sigaction previous_[3] = {};
+};
+
+}  // namespace platform

@@ -1,0 +1,118 @@
+#include "platform/console/console.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/console/key_decoder.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int wait_forever = -1;
+// How long the rest of an escape sequence may take before ESC counts as a key.
+constexpr int escape_sequence_wait_ms = 50;
+// How often the hooks are woken when they take turns.
+constexpr int hook_turn_ms = 10;
+constexpr std::size_t read_chunk = 256;
+
+}  // namespace
+
+console::console(int input_fd, std::FILE* out, std::FILE* err, break_signals& breaks)
+    : input_fd_(input_fd), out_(out), err_(err), breaks_(breaks), terminal_(input_fd) {}
+
+void console::write_out(std::string_view text) { std::fwrite(text.data(), 1, text.size(), out_); }
+
+void console::write_err(std::string_view text) {
+    std::fflush(out_);
+    std::fwrite(text.data(), 1, text.size(), err_);
+    std::fflush(err_);
+}
+
+void console::flush() { std::fflush(out_); }
+
+console::arrival console::wait_for_bytes(int timeout_ms, const wait_hooks* hooks) {
+    for (;;) {
+        pollfd fds[2] = {{input_fd_, POLLIN, 0}, {breaks_.fd(), POLLIN, 0}};
+        const int ready = poll(fds, 2, timeout_ms);
+        if (ready < 0 && errno == EINTR) {
+            if (hooks != nullptr) return arrival::interrupted;
+            continue;  // a break signal's byte is in the pipe now
+        }
+        if (ready < 0) return input_ended();
+        if (fds[1].revents != 0 && breaks_.take()) return arrival::brk;
+        if (ready == 0) return arrival::timeout;
+        if (fds[0].revents == 0) continue;
+        std::uint8_t bytes[read_chunk];
+        const ssize_t count = read(input_fd_, bytes, sizeof bytes);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (count <= 0) return input_ended();  // a terminal whose other side closed reads EIO
+        pending_.insert(pending_.end(), bytes, bytes + count);
+        return arrival::bytes;
+    }
+}
+
+console::arrival console::input_ended() {
+    at_end_ = true;
+    return arrival::end;
+}
+
+void console::consume(std::size_t count) {
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+console_wait console::read_line() {
+    flush();
+    for (;;) {
+        if (breaks_.take()) return {console_wait::brk};
+        const auto line_feed = std::find(pending_.begin(), pending_.end(), '\n');
+        if (line_feed != pending_.end()) {
+            consume(static_cast<std::size_t>(line_feed - pending_.begin()) + 1);
+            return {console_wait::done};
+        }
+        pending_.clear();  // all of it belongs to the line; a long line costs no memory
+        if (at_end_) return {console_wait::done};
+        if (wait_for_bytes(wait_forever) == arrival::brk) return {console_wait::brk};
+    }
+}
+
+console_wait console::read_key(const wait_hooks& hooks) {
+    const raw_scope raw(terminal_);
+    flush();  // after raw mode is on, so whoever sees the output may type at once
+    return next_key(hooks);
+}
+
+console_wait console::next_key(const wait_hooks& hooks) {
+    bool sequence_expired = false;
+    bool woken = true;
+    for (;;) {
+        if (breaks_.take()) return {console_wait::brk};
+        if (!pending_.empty()) {
+            const decoded_key key = decode_key(pending_, !at_end_ && !sequence_expired);
+            if (key.kind == decoded_key::need_more) {
+                const arrival more = wait_for_bytes(escape_sequence_wait_ms);
+                if (more == arrival::brk) return {console_wait::brk};
+                sequence_expired = more != arrival::bytes;
+                continue;
+            }
+            consume(key.consumed);
+            sequence_expired = false;
+            if (key.kind == decoded_key::key) return {console_wait::done, key.code};
+            if (key.kind == decoded_key::brk) return {console_wait::brk};
+            continue;
+        }
+        if (at_end_) return {console_wait::end_of_input};
+        if (woken && hooks.wake) {
+            if (const auto code = hooks.wake()) return {console_wait::done, *code};
+        }
+        const arrival came =
+            wait_for_bytes(hooks.take_turns ? hook_turn_ms : wait_forever, &hooks);
+        if (came == arrival::brk) return {console_wait::brk};
+        woken = came == arrival::timeout || came == arrival::interrupted;
+    }
+}
+
+}  // namespace platform

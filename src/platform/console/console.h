@@ -1,0 +1,65 @@
+// The DOS console on standard input, output and error: the start prompt's line, keys
+// without echo, and console breaks, which it reports for the machine to act on.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/console/break_signals.h"
+#include "platform/console/terminal_mode.h"
+
+namespace platform {
+
+// What else is served while the console waits for a key: a monitor's window with keys
+// of its own, a terminal whose size changed.
+struct wait_hooks {
+    // Asked before the wait, at every turn and after every signal that broke the wait;
+    // a key it returns ends the wait.
+    std::function<std::optional<std::uint16_t>()> wake;
+    // Wake in short turns even while no byte comes.
+    bool take_turns = false;
+};
+
+struct console_wait {
+    enum kind_t { done, brk, end_of_input } kind = done;
+    std::uint16_t code = 0;  // the key, when a key was awaited and came
+    bool operator==(const console_wait&) const = default;
+};
+
+class console {
+public:
+    console(int input_fd, std::FILE* out, std::FILE* err, break_signals& breaks);
+
+    void write_out(std::string_view text);
+    void write_err(std::string_view text);  // after standard output, so the two keep order
+    void flush();
+
+    // Through the first line feed, or to the end of input (which also ends the line).
+    console_wait read_line();
+    // One key, decoded; raw mode (on a terminal) only while waiting.
+    console_wait read_key(const wait_hooks& hooks = {});
+
+    // Gives back the terminal; for the program's end.
+    void restore_terminal() { terminal_.restore(); }
+
+private:
+    enum class arrival { bytes, end, brk, timeout, interrupted };
+    arrival wait_for_bytes(int timeout_ms, const wait_hooks* hooks = nullptr);
+    arrival input_ended();
+    console_wait next_key(const wait_hooks& hooks);
+    void consume(std::size_t count);
+
+    int input_fd_;
+    std::FILE* out_;
+    std::FILE* err_;
+    break_signals& breaks_;
+    terminal_mode terminal_;
+    std::vector<std::uint8_t> pending_;  // read, not yet taken
+    bool at_end_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+// Turns the bytes a terminal sends for a key into the DOS console's key codes: an
+// ordinary key's character code, or an extended key's scan code shifted left by 8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace platform {
+
+inline constexpr std::uint16_t key_backspace = 8;
+inline constexpr std::uint16_t key_enter = 13;
+inline constexpr std::uint16_t key_escape = 27;
+inline constexpr std::uint16_t key_home = 0x4700;
+inline constexpr std::uint16_t key_up = 0x4800;
+inline constexpr std::uint16_t key_page_up = 0x4900;
+inline constexpr std::uint16_t key_left = 0x4B00;
+inline constexpr std::uint16_t key_right = 0x4D00;
+inline constexpr std::uint16_t key_end = 0x4F00;
+inline constexpr std::uint16_t key_down = 0x5000;
+inline constexpr std::uint16_t key_page_down = 0x5100;
+
+inline constexpr std::uint8_t byte_ctrl_c = 0x03;
+
+struct decoded_key {
+    enum kind_t {
+        key,        // code holds the key
+        ignored,    // a sequence of no key we know, consumed whole
+        brk,        // Ctrl-C
+        need_more,  // the bytes so far begin a sequence; wait for the rest
+    } kind = need_more;
+    std::uint16_t code = 0;
+    std::size_t consumed = 0;
+    bool operator==(const decoded_key&) const = default;
+};
+
+// Decodes the first key in bytes (at least one). more_may_come is false once the wait
+// for the rest of a sequence is over: an ESC then stands alone, and an unfinished
+// sequence is dropped.
+decoded_key decode_key(std::span<const std::uint8_t> bytes, bool more_may_come);
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#include "platform/host/host_settings.h"
+
+namespace platform {
+
+namespace {
+
+std::string setting(const environment_lookup& environment, const std::string& name) {
+    return environment(name).value_or("");
+}
+
+}  // namespace
+
+host_settings_read read_host_settings(const environment_lookup& environment) {
+    host_settings_read read;
+    const std::string adapter = setting(environment, "DVIPEEK_ADAPTER");
+    if (adapter == "none") {
+        read.settings.adapter = adapter_kind::none;
+    } else if (!adapter.empty() && adapter != "hercules") {
+        read.error = "DVIPEEK_ADAPTER=" + adapter + ": no such adapter (hercules, none)";
+        return read;
+    }
+    if (const std::string monitor = setting(environment, "DVIPEEK_MONITOR"); !monitor.empty()) {
+        read.settings.monitor = monitor;
+    }
+    if (const std::string snapshot = setting(environment, "DVIPEEK_SNAPSHOT"); !snapshot.empty()) {
+        auto parsed = parse_snapshot_pattern(snapshot);
+        read.settings.snapshot = std::move(parsed.pattern);
+        read.error = std::move(parsed.error);
+    }
+    return read;
+}
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+// The settings of the host machine, from the environment: which card it has
+// (DVIPEEK_ADAPTER), which monitor shows the card (DVIPEEK_MONITOR) and where snapshots
+// of the picture go (DVIPEEK_SNAPSHOT). An empty variable counts as unset.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/files/dos_names.h"
+#include "platform/monitors/snapshot_pattern.h"
+
+namespace platform {
+
+enum class adapter_kind { hercules, none };
+
+struct host_settings {
+    adapter_kind adapter = adapter_kind::hercules;
+    std::string monitor = "auto";
+    std::optional<snapshot_pattern> snapshot;
+};
+
+struct host_settings_read {
+    host_settings settings;
+    std::string error;  // the first setting that makes no sense; empty when all do
+};
+
+host_settings_read read_host_settings(const environment_lookup& environment);
+
+}  // namespace platform

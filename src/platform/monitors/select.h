@@ -1,0 +1,27 @@
+// The monitor DVIPEEK_MONITOR asks for. Each kind is one row of a table: a name and a
+// maker that looks at the surroundings (whether standard output is a terminal).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/files/dos_names.h"
+#include "platform/monitors/monitor.h"
+
+namespace platform {
+
+struct monitor_surroundings {
+    bool stdout_is_terminal = false;
+    environment_lookup environment;
+};
+
+struct monitor_choice {
+    std::unique_ptr<monitor> chosen;  // none for no monitor
+    std::string error;                // what is wrong with the setting; empty when none is
+};
+
+// An empty setting means auto.
+monitor_choice select_monitor(std::string_view setting, const monitor_surroundings& surroundings);
+
+}  // namespace platform
