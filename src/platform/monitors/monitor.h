@@ -20,6 +20,9 @@ public:
     virtual std::optional<std::uint16_t> poll_key() { return std::nullopt; }
     // Whether the monitor has input of its own that the console must also wait for.
     virtual bool has_input() const { return false; }
+    // Called while the console waits for a key, also after a signal broke the wait: the
+    // monitor redraws its last picture if its window changed size meanwhile.
+    virtual void refresh() {}
     // Gives back whatever the monitor took (the terminal's screen, a window); called at
     // every end of the program, before any message is written.
     virtual void release() {}

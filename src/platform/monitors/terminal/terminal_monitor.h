@@ -1,0 +1,50 @@
+// The terminal as a monitor: graphics mode on the alternate screen with the cursor hidden,
+// the picture fitted at 4:3 and drawn in Sixel, kitty graphics or braille; text mode, and
+// every end, give the screen back as it was.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/monitors/monitor.h"
+#include "platform/monitors/terminal/frame_fit.h"
+#include "platform/monitors/terminal/graphics_choice.h"
+
+namespace platform {
+
+// The terminal behind the monitor: its size and settings stay on the other side of this,
+// so that the monitor's output can be tested as bytes.
+class terminal_port {
+public:
+    virtual ~terminal_port() = default;
+    virtual terminal_size size() = 0;
+    // True once after each change of the window's size.
+    virtual bool take_resize() = 0;
+    // Sends one frame in one write.
+    virtual void write(std::string_view frame) = 0;
+};
+
+class terminal_monitor final : public monitor {
+public:
+    terminal_monitor(terminal_graphics graphics, std::unique_ptr<terminal_port> port);
+    ~terminal_monitor() override;
+
+    void present(const picture& shown) override;
+    void refresh() override;
+    void release() override;
+
+    terminal_graphics graphics() const { return graphics_; }
+
+private:
+    void draw(const picture& shown);
+    void encode(const picture& shown, const terminal_size& size, std::string& frame) const;
+
+    terminal_graphics graphics_;
+    std::unique_ptr<terminal_port> port_;
+    bool on_alternate_screen_ = false;
+    picture drawn_;
+    terminal_size drawn_size_;
+};
+
+}  // namespace platform

@@ -1,0 +1,130 @@
+#include "platform/monitors/terminal/terminal_monitor.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/monitors/test_pictures.h"
+
+namespace {
+
+using platform::terminal_graphics;
+using platform::terminal_monitor;
+
+constexpr std::string_view enter = "\x1b[?1049h\x1b[?25l";   // alternate screen, cursor hidden
+constexpr std::string_view give_back = "\x1b[?25h\x1b[?1049l";
+constexpr std::string_view erase = "\x1b[H\x1b[2J";
+
+struct recorded_terminal {
+    std::vector<std::string> writes;
+    platform::terminal_size size{80, 24, 800, 480};
+    bool resized = false;
+};
+
+class fake_port final : public platform::terminal_port {
+public:
+    explicit fake_port(recorded_terminal& terminal) : terminal_(terminal) {}
+    platform::terminal_size size() override { return terminal_.size; }
+    bool take_resize() override { return std::exchange(terminal_.resized, false); }
+    void write(std::string_view frame) override { terminal_.writes.emplace_back(frame); }
+
+private:
+    recorded_terminal& terminal_;
+};
+
+struct terminal_monitor_test : testing::Test {
+    recorded_terminal terminal;
+    std::unique_ptr<terminal_monitor> make(terminal_graphics graphics) {
+        return std::make_unique<terminal_monitor>(graphics, std::make_unique<fake_port>(terminal));
+    }
+};
+
+bool starts_with(const std::string& text, std::string_view prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool ends_with(const std::string& text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+TEST_F(terminal_monitor_test, graphics_mode_takes_the_alternate_screen_in_one_write_per_frame) {
+    for (terminal_graphics graphics : {terminal_graphics::braille, terminal_graphics::sixel, terminal_graphics::kitty}) {
+        terminal.writes.clear();
+        auto monitor = make(graphics);
+        monitor->present(screen_with_f());
+        ASSERT_EQ(terminal.writes.size(), 1u);
+        EXPECT_TRUE(starts_with(terminal.writes[0], std::string(enter) + std::string(erase)));
+        EXPECT_GT(terminal.writes[0].size(), 100u) << "no picture in the frame";
+    }
+}
+
+TEST_F(terminal_monitor_test, frames_are_sent_only_when_the_picture_changed) {
+    auto monitor = make(terminal_graphics::braille);
+    monitor->present(screen_with_f());
+    monitor->present(screen_with_f());
+    monitor->refresh();
+    EXPECT_EQ(terminal.writes.size(), 1u);
+    monitor->present(blank_screen());
+    ASSERT_EQ(terminal.writes.size(), 2u);
+    EXPECT_FALSE(starts_with(terminal.writes[1], enter)) << "entered the alternate screen twice";
+    EXPECT_NE(terminal.writes[1].find("\x1b[1;9H"), std::string::npos) << "the frame does not redraw its first row";
+}
+
+TEST_F(terminal_monitor_test, a_resize_redraws_the_same_picture_refitted) {
+    auto monitor = make(terminal_graphics::braille);
+    monitor->present(screen_with_f());
+    terminal.size = {120, 40, 1200, 800};
+    terminal.resized = true;
+    monitor->refresh();
+    ASSERT_EQ(terminal.writes.size(), 2u);
+    EXPECT_TRUE(starts_with(terminal.writes[1], erase)) << "the old frame is left standing beside the new one";
+    EXPECT_NE(terminal.writes[1].find("\x1b[40;"), std::string::npos) << "not refitted to 40 rows";
+    monitor->refresh();
+    EXPECT_EQ(terminal.writes.size(), 2u);
+}
+
+TEST_F(terminal_monitor_test, text_mode_gives_the_screen_back_once) {
+    auto monitor = make(terminal_graphics::braille);
+    monitor->present(screen_with_f());
+    monitor->present(platform::picture{});
+    ASSERT_EQ(terminal.writes.size(), 2u);
+    EXPECT_EQ(terminal.writes[1], give_back);
+    monitor->present(platform::picture{});
+    monitor->release();
+    EXPECT_EQ(terminal.writes.size(), 2u);
+    monitor->present(screen_with_f());  // graphics again: the alternate screen again
+    ASSERT_EQ(terminal.writes.size(), 3u);
+    EXPECT_TRUE(starts_with(terminal.writes[2], enter));
+}
+
+TEST_F(terminal_monitor_test, every_end_gives_the_screen_back) {
+    const struct {
+        const char* what;
+        terminal_graphics graphics;
+        std::string_view last;
+    } cases[] = {{"braille", terminal_graphics::braille, give_back},
+                 {"sixel", terminal_graphics::sixel, give_back},
+                 {"kitty, its image removed first", terminal_graphics::kitty, "\x1b_Ga=d,d=I,i=1,q=2\x1b\\\x1b[?25h\x1b[?1049l"}};
+    for (const auto& c : cases) {
+        terminal.writes.clear();
+        auto monitor = make(c.graphics);
+        monitor->present(screen_with_f());
+        monitor->release();
+        ASSERT_EQ(terminal.writes.size(), 2u) << c.what;
+        EXPECT_EQ(terminal.writes[1], c.last) << c.what;
+        monitor.reset();
+        EXPECT_EQ(terminal.writes.size(), 2u) << c.what << ": given back twice";
+    }
+    terminal.writes.clear();
+    {
+        auto monitor = make(terminal_graphics::braille);
+        monitor->present(screen_with_f());
+    }
+    ASSERT_EQ(terminal.writes.size(), 2u) << "the destructor left the alternate screen standing";
+    EXPECT_TRUE(ends_with(terminal.writes[1], give_back));
+}
+
+TEST_F(terminal_monitor_test, nothing_is_written_before_graphics_mode) {
+    auto monitor = make(terminal_graphics::kitty);
+    monitor->present(platform::picture{});
+    monitor->refresh();
+    monitor->release();
+    EXPECT_TRUE(terminal.writes.empty());
+}
+
+}  // namespace
