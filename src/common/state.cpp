@@ -2,8 +2,10 @@
 
 #include "common/position.h"
 #include "common/program.h"
+#include "driver/page_loop.h"
 #include "driver/settings.h"
 #include "dvi/dvi_state.h"
+#include "dvi/interpreter.h"
 #include "hercules/hercules.h"
 #include "pk/pk_state.h"
 
@@ -12,6 +14,8 @@ void reset_program_state() {
     pos = {};
     settings = {};
     dvi_input = {};
+    interpreter = {};
+    page_loop = {};
     hercules = {};
     reset_pk_state();
 }

@@ -1,8 +1,65 @@
 #include "driver/start_up.h"
 
+#include <cstdint>
+
 #include "common/program.h"
+#include "driver/page_loop.h"
 #include "driver/settings.h"
+#include "dvi/byte_input.h"
+#include "dvi/dvi_opcodes.h"
+#include "dvi/dvi_state.h"
+#include "dvi/postamble.h"
+#include "hercules/hercules.h"
 #include "platform/machine.h"
+
+namespace {
+
+constexpr int dvi_format = 2;
+constexpr std::int32_t comment_length_offset = 14;  // after pre, the format and num, den, mag
+constexpr char bell_char = 7;
+
+platform::stream& dvi() { return *dvi_input.dvi_file; }
+
+void check_preamble() {
+    if (read_unsigned(dvi(), 1) != dvi_op::pre) {
+        error_exit_with("\n%s: PRE doesn't occur first--are you sure this is a DVI file?\n\n",
+                        program.prog_name.c_str());
+    }
+    const std::int32_t format = read_signed(dvi(), 1);
+    if (format != dvi_format) {
+        error_exit_with("\n%s: DVI format = %d, can only process DVI format %d files\n\n",
+                        program.prog_name.c_str(), format, dvi_format);
+    }
+}
+
+void skip_comment() {
+    std::uint8_t comment[258];
+    const std::int32_t k = read_unsigned(dvi(), 1);
+    read_bytes(dvi(), comment, k);
+}
+
+void start_reverse() {
+    load_postamble(settings.use_postamble);
+    // A file without pages gives -1 for its last page: there is nothing to go back from.
+    if (dvi_input.prev_bop < 0) error_exit_with("DVI file has no pages");
+    page_loop.reverse_floor = dvi_input.prev_bop;
+    dvi().seek_set(dvi_input.prev_bop);
+}
+
+void start_from_postamble() {
+    load_postamble(true);
+    dvi().seek_set(comment_length_offset);
+    skip_comment();
+}
+
+void start_from_preamble() {
+    const std::int32_t num = read_unsigned(dvi(), 4);
+    const std::int32_t den = read_unsigned(dvi(), 4);
+    set_units(num, den, read_unsigned(dvi(), 4));
+    skip_comment();
+}
+
+}  // namespace
 
 void break_handler() { fatal_exit(); }
 
@@ -13,4 +70,17 @@ void start_up(int argc, const char* const* argv) {
     const auto font_dir = m.environment("FONTDIR");
     settings.font_dir = font_dir && !font_dir->empty() ? *font_dir : default_font_dir;
     parse_options(argc, argv);
+    check_preamble();
+    if (settings.reverse) {
+        start_reverse();
+    } else if (settings.use_postamble) {
+        start_from_postamble();
+    } else {
+        start_from_preamble();
+    }
+    m.write_out(std::string(1, settings.bell ? bell_char : ' ') + "Hit <CR> to begin preview...\n");
+    m.read_line();
+    if (!herc_detect()) error_exit_with("Hercules graphics card required\n");
+    herc_graphics();
+    program.graphics_on = true;
 }

@@ -6,13 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace dvi_op {
-inline constexpr int set1 = 128, set_rule = 132, put1 = 133, put_rule = 137, nop = 138,
-                     bop = 139, eop = 140, push = 141, pop = 142, right1 = 143, w0 = 147,
-                     w1 = 148, x0 = 152, x1 = 153, down1 = 157, y0 = 161, y1 = 162, z0 = 166,
-                     z1 = 167, fnt_num_0 = 171, fnt1 = 235, xxx1 = 239, fnt_def1 = 243,
-                     pre = 247, post = 248, post_post = 249;
-}
+#include "dvi/dvi_opcodes.h"
+
 
 inline constexpr std::int32_t tex_num = 25400000;
 inline constexpr std::int32_t tex_den = 473628672;

@@ -1,0 +1,99 @@
+#include "driver/page_loop.h"
+
+#include "common/position.h"
+#include "common/program.h"
+#include "driver/settings.h"
+#include "dvi/dvi_state.h"
+#include "hercules/hercules.h"
+#include "platform/machine.h"
+
+page_loop_state page_loop;
+
+namespace {
+
+constexpr char bell_char = 7;
+
+platform::stream& dvi() { return *dvi_input.dvi_file; }
+
+void show_section(std::int16_t section, std::int32_t bop_pos) {
+    page_loop.section = section;
+    pos.view_top = static_cast<std::int16_t>(section_rows * section);
+    dvi().seek_set(bop_pos);
+}
+
+void leave_page(std::int32_t target) {
+    page_loop.section = 0;
+    pos.view_top = 0;
+    dvi().seek_set(target);
+}
+
+// Acts on one key; returns whether it only redraws the current page (an arrow), which in
+// reverse order must not pass on to the preceding page.
+bool act_on_key(std::uint16_t k, std::int32_t bop_pos) {
+    const std::int16_t s = page_loop.section;
+    switch (k) {
+        case key::enter: leave_page(page_loop.next_page_pos); return false;
+        case key::backspace:
+            leave_page(dvi_input.prev_bop > 0 ? dvi_input.prev_bop : bop_pos);
+            return false;
+        case key::up: show_section(static_cast<std::int16_t>((s + 1) % 3), bop_pos); return true;
+        case key::right:
+            pos.view_left = static_cast<std::uint16_t>(static_cast<double>(settings.h_shift) * 120.0);
+            show_section(static_cast<std::int16_t>((s + 2) % 3), bop_pos);
+            return true;
+        case key::left:
+            pos.view_left = 0;
+            show_section(static_cast<std::int16_t>((s + 2) % 3), bop_pos);
+            return true;
+        case key::q:
+        case key::Q: fatal_exit();
+        default: return false;  // Space, Down and every other key: the next band or page
+    }
+}
+
+void go_back_in_reverse() {
+    const std::int32_t target = dvi_input.prev_bop;
+    if (target <= 0) fatal_exit();  // the first page of the file has been left
+    if (target >= page_loop.reverse_floor) {
+        error_exit_with("Bad back pointer %d in DVI file: it does not lead to an earlier page",
+                        target);
+    }
+    page_loop.reverse_floor = target;
+    dvi().seek_set(target);
+}
+
+}  // namespace
+
+bool in_page_list(std::int16_t page) {
+    for (int i = 0; i < settings.page_count; ++i) {
+        if (settings.page_list[i] == page) return true;
+    }
+    return false;
+}
+
+bool page_selected(std::int16_t count0) {
+    return in_page_list(count0) || (settings.first_page <= count0 && count0 <= settings.last_page);
+}
+
+std::uint16_t read_key() { return platform::machine().read_key_code(); }
+
+void end_of_page(bool page_shown, std::int32_t bop_pos) {
+    bool redraw = false;
+    if (!page_shown) {
+        page_loop.section = 0;
+    } else {
+        page_loop.next_page_pos = dvi().tell();
+        ++page_loop.section;
+        if (page_loop.section < 3) {
+            show_section(page_loop.section, bop_pos);
+        } else {
+            page_loop.section = 0;
+            pos.view_top = 0;
+        }
+        if (settings.bell) platform::machine().write_out(std::string_view(&bell_char, 1));
+        redraw = act_on_key(read_key(), bop_pos);
+        herc_clear();
+    }
+    if (page_loop.section != 0 || !settings.reverse || redraw) return;
+    go_back_in_reverse();
+}

@@ -1,0 +1,26 @@
+// Which pages are drawn, and the keys that move between their bands and pages.
+#pragma once
+
+#include <cstdint>
+
+// Key codes as read_key returns them.
+namespace key {
+inline constexpr std::uint16_t backspace = 8, enter = 13, space = 32, down = 0x5000,
+                               up = 0x4800, right = 0x4D00, left = 0x4B00, q = 113, Q = 81;
+}
+
+inline constexpr std::int16_t section_rows = 300;  // bands overlap by 48 of the 348 rows
+
+struct page_loop_state {
+    std::int16_t section = 0;          // band being drawn: 0 top, 1 middle, 2 bottom
+    std::int32_t next_page_pos = 0;    // just after the current page's eop
+    // In reverse order every jump back must land below the one before, so that a damaged
+    // back pointer cannot send the reading round in a circle of pages never shown.
+    std::int32_t reverse_floor = INT32_MAX;
+};
+extern page_loop_state page_loop;
+
+bool in_page_list(std::int16_t page);
+bool page_selected(std::int16_t count0);
+std::uint16_t read_key();
+void end_of_page(bool page_shown, std::int32_t bop_pos);

@@ -1,0 +1,90 @@
+#include "dvi/postamble.h"
+
+#include "common/position.h"
+#include "common/program.h"
+#include "dvi/byte_input.h"
+#include "dvi/dvi_opcodes.h"
+#include "dvi/dvi_state.h"
+#include "pk/font_definition.h"
+#include "pk/font_table.h"
+#include "platform/machine.h"
+#include "render/units.h"
+
+namespace {
+
+constexpr int trailer_byte = 223;
+constexpr int dvi_id = 2;
+constexpr std::int32_t largest_stack_depth = 99;  // the interpreter's stack holds 100
+
+platform::stream& dvi() { return *dvi_input.dvi_file; }
+
+}  // namespace
+
+void find_postamble(std::int32_t& position) {
+    dvi().seek_end(0);
+    position = dvi().tell() - 4;
+    for (;;) {
+        --position;
+        dvi().seek_set(position);
+        const std::int32_t byte = read_unsigned(dvi(), 1);
+        if (byte == dvi_id) break;
+        if (byte != trailer_byte) error_exit_with("Bad end of DVI file");
+    }
+    position -= 4;
+    dvi().seek_set(position);
+    position = read_unsigned(dvi(), 4);
+    dvi().seek_set(position);
+}
+
+void set_units(std::int32_t num, std::int32_t den, std::int32_t mag_field) {
+    dvi_input.num = num;
+    dvi_input.den = den;
+    dvi_input.mag = static_cast<std::int16_t>(mag_field);
+    if (dvi_input.mag != 1000) {
+        platform::machine().write_err(format_text("Magnification of %d ignored.\n", dvi_input.mag));
+    }
+    pos.h_per_pixel = conversion_factor(num, den, 120);
+    pos.v_per_pixel = conversion_factor(num, den, 72);
+}
+
+void load_postamble(bool read_fonts) {
+    find_postamble(dvi_input.post_pointer);
+    if (read_unsigned(dvi(), 1) != dvi_op::post) error_exit_with("POST missing at head of postamble");
+    dvi_input.prev_bop = read_unsigned(dvi(), 4);
+    const std::int32_t num = read_unsigned(dvi(), 4);
+    const std::int32_t den = read_unsigned(dvi(), 4);
+    set_units(num, den, read_unsigned(dvi(), 4));
+    read_unsigned(dvi(), 4);  // l, the tallest page
+    read_unsigned(dvi(), 4);  // u, the widest page
+    const std::int32_t depth = read_unsigned(dvi(), 2);
+    if (depth < 0 || depth > largest_stack_depth) error_exit_with("Stack size is too small");
+    read_unsigned(dvi(), 2);  // total page count
+    if (read_fonts) read_font_defs();
+}
+
+void read_font_defs() {
+    for (;;) {
+        const std::int32_t command = read_unsigned(dvi(), 1);
+        if (command < dvi_op::fnt_def1 || command > dvi_op::fnt_def4) {
+            if (command != dvi_op::post_post) error_exit_with("POST_POST missing after fontdefs");
+            return;
+        }
+        define_font(read_unsigned(dvi(), command - dvi_op::fnt_def1 + 1));
+    }
+}
+
+void skip_font_def() {
+    read_unsigned(dvi(), 4);  // checksum
+    read_unsigned(dvi(), 4);  // scaled size
+    read_unsigned(dvi(), 4);  // design size
+    const std::int32_t a = read_unsigned(dvi(), 1);
+    const std::int32_t l = read_unsigned(dvi(), 1);
+    dvi().seek_cur(a + l);
+}
+
+bool font_defined(std::int32_t k) {
+    for (const font_entry* f = fonts.font_list; f != nullptr; f = f->next) {
+        if (f->k == k) return true;
+    }
+    return false;
+}

@@ -1,0 +1,78 @@
+#include "render/marks.h"
+
+#include <algorithm>
+
+#include "common/position.h"
+#include "common/program.h"
+#include "hercules/hercules.h"
+#include "pk/font_table.h"
+#include "pk/glyph_raster.h"
+#include "render/units.h"
+
+namespace {
+
+constexpr int chars_per_font = 256;
+
+[[noreturn]] void char_not_found(std::int16_t code) {
+    error_exit_with("Char %d not found in %s\n", code, fonts.cur_font->pk_path.c_str());
+}
+
+// Rule sizes in pixels, rounded up; held to 16 bits like every pixel dimension.
+int rule_pixels(std::int32_t size, std::uint32_t per_pixel) {
+    const std::uint64_t pixels = (std::uint64_t{static_cast<std::uint32_t>(size)} + per_pixel - 1) / per_pixel;
+    return static_cast<int>(std::min<std::uint64_t>(pixels, INT16_MAX));
+}
+
+}  // namespace
+
+void set_char(std::int16_t code, int command) {
+    // Before the page selects a font there is no font to take the character from.
+    if (fonts.cur_font == nullptr) error_exit_with("Char %d set before any font was selected", code);
+    if (code < 0 || code >= chars_per_font) char_not_found(code);
+    char_entry& glyph = fonts.cur_font->chars[code];
+    if (!glyph.loaded && load_glyph(glyph) == 0) char_not_found(code);
+    const auto screen_row =
+        static_cast<std::int16_t>(pos.vv + rows_above_origin - glyph.y_offset - pos.view_top);
+    if (screen_row >= 0 && screen_row < screen_height - glyph.height) draw_glyph(glyph);
+    if (command <= last_set_command) char_advance(glyph.tfm_width);
+}
+
+void draw_glyph(const char_entry& glyph) {
+    const int top = pos.vv + rows_above_origin - glyph.y_offset - pos.view_top;
+    const int left = pos.hh - glyph.x_offset - pos.view_left;
+    const int bytes_per_row = (glyph.width + 7) / 8;
+    // Columns off the screen are dropped here rather than by herc_plot, so that no
+    // column can wrap round 16 bits onto the screen.
+    const int first = std::max(0, -left);
+    const int last = std::min<int>(glyph.width, screen_width - left);
+    const std::uint8_t* row = glyph.bitmap;
+    for (int r = 0; r < glyph.height; ++r, row += bytes_per_row) {
+        for (int k = first; k < last; ++k) {
+            herc_plot(static_cast<std::uint16_t>(left + k), static_cast<std::uint16_t>(top + r),
+                      (row[k / 8] >> (7 - k % 8)) & 1);
+        }
+    }
+}
+
+void set_rule(std::int32_t a, std::int32_t b, int advance) {
+    if (a > 0 && b > 0) {
+        const int width = rule_pixels(b, pos.h_per_pixel);
+        const int height = rule_pixels(a, pos.v_per_pixel);
+        fill_rect(pos.hh, pos.vv + rows_above_origin - height - pos.view_top, width, height);
+    }
+    if (advance == 1) char_advance(b);
+}
+
+void fill_rect(int x, int y, int width, int height) {
+    // Only the part on the screen is offered to herc_plot: the rest would be dropped
+    // there anyway, and a rule can be far larger than the screen.
+    const int left = std::max(x - pos.view_left, 0);
+    const int right = std::min(x - pos.view_left + width, screen_width);
+    const int top = std::max(y, 0);
+    const int bottom = std::min(y + height, screen_height);
+    for (int row = bottom - 1; row >= top; --row) {
+        for (int column = right - 1; column >= left; --column) {
+            herc_plot(static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(row), 1);
+        }
+    }
+}

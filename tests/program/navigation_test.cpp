@@ -1,0 +1,217 @@
+// The page loop: bands, shifts, pages in both orders, selection and the bell, read off the
+// pictures the program leaves in display memory at each wait for a key.
+#include <gtest/gtest.h>
+
+#include "driver/page_loop.h"
+#include "support/dvi_writer.h"
+#include "support/program_run.h"
+
+namespace {
+
+// Page p carries two rules of p * 10 pixels: one at pixel row 250 of the page (seen in
+// the top band at screen row 321 and in the middle band at row 21) and one at row 800
+// (seen in the bottom band at row 271).
+void marked_page(dvi_writer& w, int p) {
+    w.bop(p);
+    for (int row : {250, 800}) {
+        w.push().down(row * v_unit).put_rule(1, p * 10 * h_unit).pop();
+    }
+    w.eop();
+}
+
+std::vector<std::uint8_t> document(std::initializer_list<int> pages) {
+    dvi_writer w;
+    w.pre();
+    for (int p : pages) marked_page(w, p);
+    return w.post().bytes;
+}
+
+struct view {
+    int band, page;
+    bool operator==(const view&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const view& v) {
+    return o << "{band " << v.band << ", page " << v.page << "}";
+}
+
+view view_of(const std::vector<std::uint8_t>& frame) {
+    const int row = first_lit_row(frame);
+    const int band = row == 321 ? 0 : row == 21 ? 1 : row == 271 ? 2 : -1;
+    return {band, lit_in_row(frame, row) / 10};
+}
+
+struct session {
+    int status;
+    std::vector<view> views;
+    std::string out;
+};
+
+session run(const std::vector<std::uint8_t>& dvi, std::vector<std::uint16_t> keys,
+            std::vector<std::string> args = {}) {
+    test_machine m;
+    m.files["doc.dvi"] = dvi;
+    m.keys.assign(keys.begin(), keys.end());
+    args.push_back("doc");
+    session s{run_program(m, args), {}, m.out};
+    for (const auto& f : m.frames) s.views.push_back(view_of(f));
+    return s;
+}
+
+using v = view;
+constexpr std::uint16_t esc = 27, letter_a = 'a', page_down = 0x5100;
+
+TEST(Navigation, KeysInFileOrder) {
+    const auto doc = document({1, 2, 3});
+    struct row {
+        const char* what;
+        std::vector<std::uint16_t> keys;
+        std::vector<view> views;  // at every wait for a key
+    };
+    const std::vector<row> rows = {
+        {"Space through the bands", {key::space, key::space, key::space, key::space},
+         {v{0, 1}, v{1, 1}, v{2, 1}, v{0, 2}, v{1, 2}}},
+        {"Down, Escape, letters and Page Down act as Space",
+         {key::down, esc, letter_a, page_down},
+         {v{0, 1}, v{1, 1}, v{2, 1}, v{0, 2}, v{1, 2}}},
+        {"Enter leaves the page from any band", {key::space, key::enter, key::enter},
+         {v{0, 1}, v{1, 1}, v{0, 2}, v{0, 3}}},
+        {"Up goes round the bands upwards", {key::up, key::up, key::up},
+         {v{0, 1}, v{2, 1}, v{1, 1}, v{0, 1}}},
+        {"Backspace goes to the preceding page", {key::enter, key::space, key::backspace},
+         {v{0, 1}, v{0, 2}, v{1, 2}, v{0, 1}}},
+        {"Backspace on the first page draws it again", {key::space, key::backspace},
+         {v{0, 1}, v{1, 1}, v{0, 1}}},
+        {"after the last page the program ends", {key::enter, key::enter, key::enter}, 
+         {v{0, 1}, v{0, 2}, v{0, 3}}},
+    };
+    for (const auto& r : rows) {
+        const auto s = run(doc, r.keys);
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(s.status, 1);
+        // The run ends either at post or when the keys run out (a break).
+        std::vector<view> seen = s.views;
+        if (seen.size() > r.views.size()) seen.resize(r.views.size());
+        EXPECT_EQ(seen, r.views);
+    }
+}
+
+TEST(Navigation, KeysInReverseOrder) {
+    const auto doc = document({1, 2, 3});
+    struct row {
+        const char* what;
+        std::vector<std::uint16_t> keys;
+        std::vector<view> views;
+        int waits;
+    };
+    const std::vector<row> rows = {
+        {"Enter goes to the preceding page and ends after the first",
+         {key::enter, key::enter, key::enter}, {v{0, 3}, v{0, 2}, v{0, 1}}, 3},
+        {"Backspace does the same", {key::backspace, key::backspace, key::backspace},
+         {v{0, 3}, v{0, 2}, v{0, 1}}, 3},
+        {"Space runs through the bands, then back", {key::space, key::space, key::space},
+         {v{0, 3}, v{1, 3}, v{2, 3}, v{0, 2}}, 4},
+        {"an arrow that leaves the top band redraws the page",
+         {key::space, key::up, key::right, key::left, key::enter},
+         {v{0, 3}, v{1, 3}, v{0, 3}}, 6},
+    };
+    for (const auto& r : rows) {
+        const auto s = run(doc, r.keys, {"-r"});
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(s.status, 1);
+        ASSERT_GE(s.views.size(), r.views.size());
+        EXPECT_EQ(std::vector<view>(s.views.begin(), s.views.begin() + static_cast<long>(r.views.size())),
+                  r.views);
+        EXPECT_EQ(static_cast<int>(s.views.size()), r.waits);
+    }
+}
+
+TEST(Navigation, PageSelection) {
+    const auto doc = document({1, 2, 3, 4, 5});
+    struct row {
+        std::vector<std::string> args;
+        std::vector<int> pages;
+    };
+    const std::vector<row> rows = {
+        {{"-f", "2", "-t", "3"}, {2, 3}},
+        {{"-x", "4", "-x", "2"}, {2, 4}},
+        {{"-f", "1", "-t", "9", "-x", "3"}, {3}},
+        {{"-x", "3", "-f", "4", "-t", "9"}, {3, 4, 5}},
+        {{"-x", "99"}, {}},
+        {{"-r", "-f", "2", "-t", "4"}, {4, 3, 2}},
+    };
+    for (const auto& r : rows) {
+        const auto s = run(doc, std::vector<std::uint16_t>(8, key::enter), r.args);
+        std::vector<int> pages;
+        for (const auto& w : s.views) pages.push_back(w.page);
+        EXPECT_EQ(s.status, 1);
+        EXPECT_EQ(pages, r.pages) << r.args[0] << " " << r.args[1];
+    }
+}
+
+TEST(Navigation, BackspaceReadsThroughAnUnselectedPage) {
+    const std::vector<view> expected = {v{0, 1}, v{0, 3}, v{0, 3}};
+    const auto t = run(document({1, 2, 3}), {key::enter, key::backspace, key::q}, {"-x", "1", "-x", "3"});
+    EXPECT_EQ(t.views, expected);
+}
+
+TEST(Navigation, BellBeforeEveryWaitAndQEndsAtOnce) {
+    const auto s = run(document({1, 2}), {key::space, key::enter, key::q}, {"-x", "2", "-x", "1"});
+    EXPECT_EQ(s.status, 1);
+    EXPECT_EQ(s.out, "\aHit <CR> to begin preview...\n\a\a\a");
+    EXPECT_EQ(s.views.size(), 3u);
+    const auto quiet = run(document({1}), {key::Q}, {"-b"});
+    EXPECT_EQ(quiet.out, " Hit <CR> to begin preview...\n");
+}
+
+TEST(Navigation, RightArrowShiftsTheViewUntilLeft) {
+    // A rule at page column 700, 40 pixels wide and 1 high, at page row 0 (screen row 71).
+    dvi_writer w;
+    w.pre();
+    for (int p : {1, 2}) {
+        w.bop(p).right(700 * h_unit).put_rule(1, 40 * h_unit).eop();
+    }
+    const auto doc = w.post().bytes;
+    struct row {
+        std::vector<std::string> args;
+        int first_column;
+    };
+    for (const auto& r : {row{{}, 460}, row{{"-h", "0.5"}, 640}, row{{"-h", "9"}, -1}}) {
+        test_machine m;
+        m.files["doc.dvi"] = doc;
+        m.keys = {key::right, key::enter, key::left};
+        auto args = r.args;
+        args.push_back("doc");
+        run_program(m, args);
+        ASSERT_EQ(m.frames.size(), 4u);
+        auto first_lit = [&](const std::vector<std::uint8_t>& f) {
+            for (int x = 0; x < 720; ++x) {
+                if (frame_lit(f, x, 71)) return x;
+            }
+            return -1;
+        };
+        EXPECT_EQ(first_lit(m.frames[0]), 700);
+        EXPECT_EQ(lit_in_row(m.frames[0], 71), 20);  // columns 700 to 719
+        EXPECT_EQ(first_lit(m.frames[1]), r.first_column);  // the same band, shifted
+        EXPECT_EQ(first_lit(m.frames[2]), r.first_column);  // the shift stays on the next page
+        EXPECT_EQ(first_lit(m.frames[3]), 700);             // until Left
+    }
+}
+
+TEST(Navigation, DamagedBackPointerInReverseOrderEndsWithAMessage) {
+    dvi_writer w;
+    w.pre();
+    w.bop(1).eop();
+    const auto second = static_cast<std::int32_t>(w.bytes.size());
+    w.bop(2).eop();
+    auto bytes = w.post().bytes;
+    // Page 2's back pointer leads to page 2 itself.
+    const std::size_t p_at = static_cast<std::size_t>(second) + 41;
+    for (int i = 0; i < 4; ++i) bytes[p_at + i] = static_cast<std::uint8_t>(second >> (24 - 8 * i));
+    test_machine m;
+    m.files["doc.dvi"] = bytes;
+    EXPECT_EQ(run_program(m, {"-r", "-x", "7", "doc"}), 1);
+    EXPECT_NE(m.err.find("Bad back pointer"), std::string::npos) << m.err;
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// Start-up and the postamble, run through the whole program on crafted DVI files.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "hercules/hercules.h"
+#include "support/dvi_writer.h"
+#include "support/program_run.h"
+
+namespace {
+
+std::string error_text(const std::string& message) { return "\ndvipeek: Err-- " + message + "\n\n"; }
+
+// One empty page and a postamble without fonts.
+dvi_writer one_page() {
+    dvi_writer w;
+    w.pre().bop(1).eop();
+    return w;
+}
+
+struct outcome {
+    int status;
+    std::string out, err;
+    int lines_read;
+    bool graphics;
+};
+
+outcome run(std::vector<std::uint8_t> dvi, std::vector<std::string> args = {},
+            std::uint16_t equipment = 0x30) {
+    test_machine m;
+    m.files["doc.dvi"] = std::move(dvi);
+    m.equipment = equipment;
+    args.push_back("doc");
+    const int status = run_program(m, args);
+    bool graphics = false;
+    for (const auto& w : m.port_writes) graphics |= (w == port_write{config_port, config_graphics});
+    return {status, m.out, m.err, m.lines_read, graphics};
+}
+
+TEST(Postamble, TrailerAndPostambleChecks) {
+    struct row {
+        const char* what;
+        std::vector<std::uint8_t> dvi;
+        std::string err;
+    };
+    auto trailer = [](int count) { return one_page().post(10, 1000, count).bytes; };
+    auto with_id = [&](int id) {
+        auto bytes = trailer(4);
+        bytes[bytes.size() - 5] = static_cast<std::uint8_t>(id);
+        return bytes;
+    };
+    auto last_four = [&]() {
+        auto bytes = trailer(4);
+        for (int i = 1; i <= 4; ++i) bytes[bytes.size() - i] = 0x11;
+        return bytes;
+    };
+    auto pointing_off = [&]() {
+        auto bytes = trailer(4);
+        bytes[bytes.size() - 6] -= 1;  // q one byte before post
+        return bytes;
+    };
+    auto stack = [](int depth) { return one_page().post(depth).bytes; };
+    auto nop_before_post_post = []() {
+        auto bytes = one_page().post().bytes;
+        // post_post stands 10 bytes from the end; a nop before it ends the definitions.
+        bytes.insert(bytes.end() - 10, dvi_op::nop);
+        return bytes;
+    };
+    const std::vector<row> rows = {
+        {"four 223s", trailer(4), ""},
+        {"seven 223s", trailer(7), ""},
+        {"last four bytes unexamined", last_four(), ""},
+        {"identification 3", with_id(3), error_text("Bad end of DVI file")},
+        {"too short", {247, 2}, error_text("Bad end of DVI file")},
+        {"q not at post", pointing_off(), error_text("POST missing at head of postamble")},
+        {"stack 99", stack(99), ""},
+        {"stack 100", stack(100), error_text("Stack size is too small")},
+        {"nop among the font definitions", nop_before_post_post(),
+         error_text("POST_POST missing after fontdefs")},
+    };
+    for (const auto& r : rows) {
+        const auto o = run(r.dvi);
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, r.err);
+        EXPECT_EQ(o.graphics, r.err.empty());
+    }
+}
+
+TEST(Postamble, MagnificationIsReportedAndIgnored) {
+    EXPECT_EQ(run(one_page().post(10, 2000).bytes).err, "Magnification of 2000 ignored.\n");
+    EXPECT_EQ(run(one_page().post(10, 66536).bytes).err, "");
+    // In preamble mode the preamble's magnification is the one reported.
+    dvi_writer w;
+    w.pre(tex_num, tex_den, 2000).bop(1).eop().op(dvi_op::post);
+    EXPECT_EQ(run(w.bytes, {"-p"}).err, "Magnification of 2000 ignored.\n");
+}
+
+TEST(StartUp, PreambleChecks) {
+    dvi_writer format3;
+    format3.pre(tex_num, tex_den, 1000, "x", 3);
+    const std::pair<std::vector<std::uint8_t>, std::string> rows[] = {
+        {{}, "\ndvipeek: PRE doesn't occur first--are you sure this is a DVI file?\n\n"},
+        {{1, 2, 3}, "\ndvipeek: PRE doesn't occur first--are you sure this is a DVI file?\n\n"},
+        {format3.bytes, "\ndvipeek: DVI format = 3, can only process DVI format 2 files\n\n"},
+    };
+    for (const auto& [dvi, message] : rows) {
+        const auto o = run(dvi);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, error_text(message));
+        EXPECT_EQ(o.out, "");  // before the prompt
+    }
+}
+
+TEST(StartUp, PromptBellAndCard) {
+    const auto with_bell = run(one_page().post().bytes);
+    EXPECT_EQ(with_bell.out.substr(0, 30), "\aHit <CR> to begin preview...\n");
+    const auto quiet = run(one_page().post().bytes, {"-b"});
+    EXPECT_EQ(quiet.out, " Hit <CR> to begin preview...\n");
+
+    const auto colour = run(one_page().post().bytes, {"-b"}, 0x20);
+    EXPECT_EQ(colour.status, 1);
+    EXPECT_EQ(colour.lines_read, 1);  // the card is looked for after Enter
+    EXPECT_EQ(colour.out, " Hit <CR> to begin preview...\n");
+    EXPECT_EQ(colour.err, error_text("Hercules graphics card required\n"));
+    EXPECT_FALSE(colour.graphics);
+}
+
+TEST(StartUp, ReverseModeOnAFileWithoutPages) {
+    dvi_writer w;
+    w.pre().post();
+    const auto o = run(w.bytes, {"-r"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, error_text("DVI file has no pages"));
+    EXPECT_EQ(run(w.bytes).err, "");  // in file order it simply ends at post
+}
+
+TEST(StartUp, FontDirectoryFromTheEnvironment) {
+    struct row {
+        std::map<std::string, std::string> env;
+        std::vector<std::string> args;
+        std::string opened;
+    };
+    const row rows[] = {
+        {{}, {}, "d:\\tex\\fonts\\pk\\240\\cmr10.pk"},
+        {{{"FONTDIR", ""}}, {}, "d:\\tex\\fonts\\pk\\240\\cmr10.pk"},
+        {{{"FONTDIR", "/fonts"}}, {}, "/fonts240\\cmr10.pk"},
+        {{{"FONTDIR", "/fonts/"}}, {"-a", "a:\\"}, "a:\\240\\cmr10.pk"},
+        {{{"FONTDIR", "/fonts/"}}, {"-s"}, "/fonts/120\\cmr10.pk"},
+    };
+    for (const auto& r : rows) {
+        dvi_writer w;
+        w.pre().bop(1).eop().define(font10(0, "cmr10")).post();
+        test_machine m;
+        m.env = r.env;
+        m.files["doc.dvi"] = w.bytes;
+        auto args = r.args;
+        args.push_back("doc");
+        EXPECT_EQ(run_program(m, args), 1);
+        EXPECT_EQ(m.opened.back(), r.opened);
+        EXPECT_EQ(m.err, error_text("PK file " + r.opened + " could not be opened"));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#include "support/program_run.h"
+
+#include "driver/start_up.h"
+#include "dvi/interpreter.h"
+#include "hercules/hercules.h"
+
+int run_program(test_machine& m, std::vector<std::string> args) {
+    args.insert(args.begin(), "dvipeek");
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    return m.run_to_end([&] {
+        start_up(static_cast<int>(argv.size()), argv.data());
+        command_loop();
+    });
+}
+
+bool frame_lit(const std::vector<std::uint8_t>& frame, int x, int y) {
+    return (frame[static_cast<std::size_t>(herc_offset(x, y))] >> (7 - x % 8)) & 1;
+}
+
+int lit_in_row(const std::vector<std::uint8_t>& frame, int y) {
+    int count = 0;
+    for (int x = 0; x < screen_width; ++x) count += frame_lit(frame, x, y);
+    return count;
+}
+
+int first_lit_row(const std::vector<std::uint8_t>& frame) {
+    for (int y = 0; y < screen_height; ++y) {
+        if (lit_in_row(frame, y) > 0) return y;
+    }
+    return -1;
+}
