@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/card/hercules_card.h"
 #include "platform/machine.h"
 
 struct program_ended {
@@ -69,4 +71,18 @@ public:
     std::map<std::string, std::vector<std::uint8_t>> files;  // by DOS name, as opened
     std::vector<std::string> opened;                          // every name tried
     std::map<std::string, std::string> env;
+};
+
+// A test machine whose ports and display memory are those of the emulated card, so that
+// the adapter's work shows in the card's picture. Port writes are still recorded, and
+// status reads counted.
+class card_test_machine : public test_machine {
+public:
+    void port_out(std::uint16_t port, std::uint8_t value) override;
+    std::uint8_t port_in(std::uint16_t port) override;
+    std::uint8_t* display_memory() override { return card.memory(); }
+    std::uint16_t read_key_code() override;
+
+    platform::hercules_card card;
+    std::vector<platform::picture> pictures;  // the card's picture at every wait for a key
 };
