@@ -108,6 +108,7 @@ private:
         for (const auto& m : monitors_) hooks.take_turns = hooks.take_turns || m->has_input();
         hooks.wake = [this]() -> std::optional<std::uint16_t> {
             for (const auto& m : monitors_) {
+                m->refresh();
                 if (!m->has_input()) continue;
                 if (const auto key = m->poll_key()) return key;
             }

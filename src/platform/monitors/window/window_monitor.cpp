@@ -1,0 +1,172 @@
+#include "platform/monitors/window/window_monitor.h"
+
+#ifdef DVIPEEK_HAVE_SDL2
+
+#include <SDL.h>
+
+#include <csignal>
+
+#include "platform/console/key_decoder.h"
+#include "platform/monitors/window/phosphor.h"
+#include "platform/monitors/window/window_pixels.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint16_t key_ctrl_c = byte_ctrl_c;
+
+// Keys that type no text, as the DOS console reports them.
+std::optional<std::uint16_t> dos_code_of(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return key_enter;
+    case SDLK_BACKSPACE: return key_backspace;
+    case SDLK_ESCAPE: return key_escape;
+    case SDLK_UP: return key_up;
+    case SDLK_DOWN: return key_down;
+    case SDLK_LEFT: return key_left;
+    case SDLK_RIGHT: return key_right;
+    case SDLK_PAGEUP: return key_page_up;
+    case SDLK_PAGEDOWN: return key_page_down;
+    case SDLK_HOME: return key_home;
+    case SDLK_END: return key_end;
+    default: return std::nullopt;
+    }
+}
+
+// Letters, digits and signs come as the text they type, so the keyboard layout and Shift
+// count; the DOS console knows only ASCII of them.
+std::optional<std::uint16_t> dos_code_of(const char* text) {
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (first < ' ' || first > '~' || text[1] != '\0') return std::nullopt;
+    return first;
+}
+
+class sdl_window_monitor final : public monitor {
+public:
+    sdl_window_monitor(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, std::uint32_t phosphor)
+        : window_(window), renderer_(renderer), texture_(texture), phosphor_(phosphor) {
+        draw();
+    }
+    ~sdl_window_monitor() override { release(); }
+
+    void present(const picture& shown) override {
+        if (window_ == nullptr || shown == shown_) return;
+        shown_ = shown;
+        draw();
+    }
+
+    std::optional<std::uint16_t> poll_key() override {
+        SDL_Event event;
+        while (window_ != nullptr && SDL_PollEvent(&event)) {
+            if (const auto key = key_of(event)) {
+                if (*key == key_ctrl_c) {
+                    console_break();
+                    continue;
+                }
+                return key;
+            }
+            if (event.type == SDL_QUIT ||
+                (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+                console_break();
+            } else if (event.type == SDL_WINDOWEVENT) {
+                draw();  // exposed or resized: SDL keeps no copy of what was drawn
+            }
+        }
+        return std::nullopt;
+    }
+
+    bool has_input() const override { return window_ != nullptr; }
+
+    void release() override {
+        if (window_ == nullptr) return;
+        SDL_DestroyTexture(texture_);
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        SDL_Quit();
+        window_ = nullptr;
+    }
+
+private:
+    static std::optional<std::uint16_t> key_of(const SDL_Event& event) {
+        if (event.type == SDL_TEXTINPUT) return dos_code_of(event.text.text);
+        if (event.type != SDL_KEYDOWN) return std::nullopt;
+        if ((event.key.keysym.mod & KMOD_CTRL) && event.key.keysym.sym == SDLK_c) return key_ctrl_c;
+        return dos_code_of(event.key.keysym.sym);
+    }
+
+    // Closing the window, like Ctrl-C, is a console break: it takes the same way out.
+    void console_break() {
+        if (!break_raised_) std::raise(SIGINT);
+        break_raised_ = true;
+    }
+
+    void draw() {
+        paint_picture(shown_, phosphor_, pixels_);
+        SDL_UpdateTexture(texture_, nullptr, pixels_.data(), window_picture_width * sizeof(std::uint32_t));
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_;
+    std::uint32_t phosphor_;
+    picture shown_;
+    std::vector<std::uint32_t> pixels_;
+    bool break_raised_ = false;
+};
+
+monitor_choice sdl_failure(const char* what) {
+    std::string error = std::string("DVIPEEK_MONITOR=window: ") + what + ": " + SDL_GetError();
+    SDL_Quit();
+    return {nullptr, error};
+}
+
+}  // namespace
+
+bool window_monitor_built_in() { return true; }
+
+monitor_choice open_window_monitor(const monitor_surroundings& surroundings) {
+    const phosphor_choice phosphor = phosphor_named(surroundings.environment("DVIPEEK_PHOSPHOR").value_or(""));
+    if (!phosphor.error.empty()) return {nullptr, phosphor.error};
+    // Ctrl-C and SIGTERM stay the console's breaks rather than becoming SDL_QUIT.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // crisp pixels, as on the tube
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return sdl_failure("no display");
+    SDL_Window* window = SDL_CreateWindow("dvipeek", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, window_width,
+                                          window_height, SDL_WINDOW_RESIZABLE);
+    if (window == nullptr) return sdl_failure("no window");
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer == nullptr || SDL_RenderSetLogicalSize(renderer, window_width, window_height) != 0) {
+        SDL_DestroyWindow(window);
+        return sdl_failure("no renderer");
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             window_picture_width, window_picture_height);
+    if (texture == nullptr) {
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        return sdl_failure("no texture");
+    }
+    return {std::make_unique<sdl_window_monitor>(window, renderer, texture, phosphor.colour), {}};
+}
+
+}  // namespace platform
+
+#else
+
+namespace platform {
+
+bool window_monitor_built_in() { return false; }
+
+monitor_choice open_window_monitor(const monitor_surroundings&) {
+    return {nullptr, "DVIPEEK_MONITOR=window: this dvipeek was built without SDL2"};
+}
+
+}  // namespace platform
+
+#endif
