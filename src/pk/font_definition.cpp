@@ -31,13 +31,6 @@ constexpr std::array<magstep, 7> magsteps = {{
 
 constexpr double screen_dpi = 120.0;
 
-std::int16_t resolution_of(std::int32_t s, std::int32_t d) {
-    const double ratio = static_cast<double>(static_cast<float>(s)) /
-                         static_cast<double>(static_cast<float>(d));
-    const std::int16_t m = truncate_to_int16(ratio * 1000.0 + 0.5);
-    return truncate_to_int16(static_cast<double>(magstep_factor(m)) * screen_dpi + 0.5);
-}
-
 std::string read_text(platform::stream& s, int length) {
     std::string text(static_cast<std::size_t>(length), '\0');
     read_bytes(s, reinterpret_cast<std::uint8_t*>(text.data()), length);
@@ -46,7 +39,9 @@ std::string read_text(platform::stream& s, int length) {
     return text;
 }
 
-void read_parameters(font_entry& font, platform::stream& dvi) {
+}  // namespace
+
+void read_font_parameters(font_entry& font, platform::stream& dvi) {
     font.c = static_cast<std::uint32_t>(read_unsigned(dvi, 4));
     font.s = read_unsigned(dvi, 4);
     font.d = read_unsigned(dvi, 4);
@@ -56,7 +51,18 @@ void read_parameters(font_entry& font, platform::stream& dvi) {
     font.font_name = read_text(dvi, font.l);
 }
 
-}  // namespace
+std::int16_t pk_resolution(std::int32_t s, std::int32_t d) {
+    const double ratio = static_cast<double>(static_cast<float>(s)) /
+                         static_cast<double>(static_cast<float>(d));
+    const std::int16_t m = truncate_to_int16(ratio * 1000.0 + 0.5);
+    return truncate_to_int16(static_cast<double>(magstep_factor(m)) * screen_dpi + 0.5);
+}
+
+std::string pk_path_for(const std::string& font_dir, std::int16_t pk_dpi, bool revamp_on,
+                        const std::string& font_name) {
+    const int resolution_number = revamp_on ? pk_dpi * 2 : pk_dpi;
+    return format_text("%s%d\\%s.pk", font_dir.c_str(), resolution_number, font_name.c_str());
+}
 
 float magstep_factor(std::int16_t m) {
     for (const magstep& step : magsteps) {
@@ -68,11 +74,9 @@ float magstep_factor(std::int16_t m) {
 void define_font(std::int32_t k) {
     font_entry& font = add_font_entry();
     font.k = k;
-    read_parameters(font, *dvi_input.dvi_file);
-    font.pk_dpi = resolution_of(font.s, font.d);
-    const int resolution_number = settings.revamp_on ? font.pk_dpi * 2 : font.pk_dpi;
-    font.pk_path = format_text("%s%d\\%s.pk", settings.font_dir.c_str(), resolution_number,
-                               font.font_name.c_str());
+    read_font_parameters(font, *dvi_input.dvi_file);
+    font.pk_dpi = pk_resolution(font.s, font.d);
+    font.pk_path = pk_path_for(settings.font_dir, font.pk_dpi, settings.revamp_on, font.font_name);
     open_pk_file();
     read_pk_directory();
 }
