@@ -53,7 +53,7 @@ TEST(FontTable, SelectingAnUndefinedFontEndsTheProgramWithItsNumber) {
         const char* message;
     };
     for (const row r : {row{6, "font 6 undefined"}, row{-65536, "font -65536 undefined"},
-                        row{65541 - 65536 * 2, "font -65531 undefined"}}) {
+                        row{65541 + 65536, "font 131077 undefined"}}) {
         test_machine m;
         font_numbered(5);
         font_numbered(65541);
