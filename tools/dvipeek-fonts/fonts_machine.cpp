@@ -1,0 +1,34 @@
+#include "dvipeek-fonts/fonts_machine.h"
+
+#include <cstdlib>
+
+#include "common/state.h"
+#include "platform/files/dos_names.h"
+
+fonts_machine::fonts_machine() {
+    platform::install_machine(this);
+    reset_program_state();
+}
+
+fonts_machine::~fonts_machine() {
+    reset_program_state();
+    platform::install_machine(nullptr);
+}
+
+std::unique_ptr<platform::stream> fonts_machine::open_file(const std::string& dos_name) {
+    return platform::open_host_file(host_path_of(dos_name));
+}
+
+std::optional<std::string> fonts_machine::environment(const std::string& name) {
+    return process_environment(name);
+}
+
+std::optional<std::string> process_environment(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+std::string host_path_of(const std::string& dos_name) {
+    return platform::host_path_for(dos_name, process_environment);
+}

@@ -1,0 +1,5 @@
+#include <iostream>
+
+#include "dvipeek-fonts/fonts_tool.h"
+
+int main(int argc, char** argv) { return run_fonts_tool(argc, argv, std::cout, std::cerr); }

@@ -1,0 +1,38 @@
+// The PK files a DVI file makes the previewer open: one per font of its postamble and
+// resolution, named with the previewer's own arithmetic.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Which of the previewer's two ways of taking fonts the files are for.
+enum class font_use {
+    doubled,  // the default: twice the screen's resolution, reduced
+    screen,   // -s: the screen's resolution
+};
+
+struct needed_font {
+    std::string font_name;
+    font_use use = font_use::doubled;
+    int resolution = 0;   // the resolution number in the file's name, dots per inch
+    std::string pk_path;  // the DOS name the previewer opens
+};
+
+struct needed_fonts_read {
+    std::vector<needed_font> fonts;  // in the postamble's order, each PK file once
+    std::string error;               // what is wrong with the DVI file; empty when all is well
+};
+
+// Reads the postamble of the DVI file (dvi_name, or dvi_name with ".dvi" when that cannot
+// be opened, as the previewer looks it up) and names the PK files for each use, under
+// font_dir.
+needed_fonts_read read_needed_fonts(const std::string& dvi_name, const std::string& font_dir,
+                                    const std::vector<font_use>& uses);
+
+// Adds the font unless its PK file is listed already.
+void add_once(std::vector<needed_font>& fonts, needed_font font);
+
+// A font's name from a DVI file must name a file in the font directory: no directory
+// separator or drive, nothing that a tool would take for an option, no control character.
+bool font_name_is_safe(const std::string& font_name);
