@@ -37,6 +37,7 @@ std::ostream& operator<<(std::ostream& o, const view& v) {
 
 view view_of(const std::vector<std::uint8_t>& frame) {
     const int row = first_lit_row(frame);
+    if (row < 0) return {-1, 0};
     const int band = row == 321 ? 0 : row == 21 ? 1 : row == 271 ? 2 : -1;
     return {band, lit_in_row(frame, row) / 10};
 }
