@@ -88,27 +88,30 @@ void do_pop(int) {
 }
 
 void do_right(int command) { move_right(read_signed(dvi(), width_in(command, dvi_op::right1))); }
-void do_w0(int) { move_right(interpreter.w); }
-void do_w(int command) {
-    interpreter.w = read_signed(dvi(), width_in(command, dvi_op::w1));
-    move_right(interpreter.w);
-}
-void do_x0(int) { move_right(interpreter.x); }
-void do_x(int command) {
-    interpreter.x = read_signed(dvi(), width_in(command, dvi_op::x1));
-    move_right(interpreter.x);
-}
 void do_down(int command) { move_down(read_signed(dvi(), width_in(command, dvi_op::down1))); }
-void do_y0(int) { move_down(interpreter.y); }
-void do_y(int command) {
-    interpreter.y = read_signed(dvi(), width_in(command, dvi_op::y1));
-    move_down(interpreter.y);
+
+// w0, x0, y0, z0: a move by the register's value.
+template <std::int32_t interpreter_state::*reg, void (*move)(std::int32_t)>
+void do_spacing(int) {
+    move(interpreter.*reg);
 }
-void do_z0(int) { move_down(interpreter.z); }
-void do_z(int command) {
-    interpreter.z = read_signed(dvi(), width_in(command, dvi_op::z1));
-    move_down(interpreter.z);
+
+// w1 to z4: the register takes the operand, then the move is made.
+template <std::int32_t interpreter_state::*reg, void (*move)(std::int32_t), int first>
+void do_set_spacing(int command) {
+    interpreter.*reg = read_signed(dvi(), width_in(command, first));
+    move(interpreter.*reg);
 }
+
+using is = interpreter_state;
+constexpr handler do_w0 = do_spacing<&is::w, move_right>;
+constexpr handler do_w = do_set_spacing<&is::w, move_right, dvi_op::w1>;
+constexpr handler do_x0 = do_spacing<&is::x, move_right>;
+constexpr handler do_x = do_set_spacing<&is::x, move_right, dvi_op::x1>;
+constexpr handler do_y0 = do_spacing<&is::y, move_down>;
+constexpr handler do_y = do_set_spacing<&is::y, move_down, dvi_op::y1>;
+constexpr handler do_z0 = do_spacing<&is::z, move_down>;
+constexpr handler do_z = do_set_spacing<&is::z, move_down, dvi_op::z1>;
 
 void do_fnt(int command) {
     const std::int32_t k = read_unsigned(dvi(), width_in(command, dvi_op::fnt1));
