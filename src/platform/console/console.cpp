@@ -106,6 +106,9 @@ console_wait console::next_key(const wait_hooks& hooks) {
         }
         if (at_end_) return {console_wait::end_of_input};
         if (woken && hooks.wake) {
+            // What was typed comes before what the hooks hold.
+            if (const arrival typed = wait_for_bytes(0); typed == arrival::brk) return {console_wait::brk};
+            if (!pending_.empty() || at_end_) continue;
             if (const auto code = hooks.wake()) return {console_wait::done, *code};
         }
         const arrival came =

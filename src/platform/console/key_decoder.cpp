@@ -7,7 +7,6 @@ namespace {
 constexpr std::uint8_t byte_escape = 0x1B;
 constexpr std::uint8_t byte_csi = '[';  // ESC [ : control sequence
 constexpr std::uint8_t byte_ss3 = 'O';  // ESC O : single shift 3, the keypad's application mode
-constexpr std::size_t longest_sequence = 32;
 
 decoded_key key_of(std::uint16_t code, std::size_t consumed) {
     return {decoded_key::key, code, consumed};
@@ -56,14 +55,13 @@ decoded_key finish(std::uint16_t code, std::size_t consumed) {
 // bytes begins with ESC [: parameter bytes 30h-3Fh, intermediate bytes 20h-2Fh, a final
 // byte 40h-7Eh.
 decoded_key decode_control_sequence(std::span<const std::uint8_t> bytes, bool more_may_come) {
-    for (std::size_t i = 2; i < bytes.size() && i < longest_sequence; ++i) {
+    for (std::size_t i = 2; i < bytes.size(); ++i) {
         const std::uint8_t b = bytes[i];
         if (b >= 0x20 && b <= 0x3F) continue;
         if (b < 0x40 || b > 0x7E) return ignored(i);  // broken off by a byte of another key
         if (b == '~') return finish(key_for_number(first_parameter(bytes.subspan(2, i - 2))), i + 1);
         return finish(key_for_letter(b), i + 1);
     }
-    if (bytes.size() >= longest_sequence) return ignored(longest_sequence);
     return more_may_come ? need_more() : ignored(bytes.size());
 }
 

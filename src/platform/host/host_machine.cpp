@@ -159,9 +159,14 @@ void install_host_machine() {
     }
     // Standard output reaches the terminal only when the program waits, or at its end.
     std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
-    static host_machine* host =
-        new host_machine(read.settings.adapter, std::move(choice.chosen), std::move(snapshots));
+    static machine_interface* host =
+        make_host_machine(read.settings.adapter, std::move(choice.chosen), std::move(snapshots)).release();
     install_machine(host);
+}
+
+std::unique_ptr<machine_interface> make_host_machine(adapter_kind adapter, std::unique_ptr<monitor> chosen,
+                                                     std::optional<snapshot_writer> snapshots) {
+    return std::make_unique<host_machine>(adapter, std::move(chosen), std::move(snapshots));
 }
 
 }  // namespace platform

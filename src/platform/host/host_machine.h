@@ -3,12 +3,23 @@
 // files for DOS names, and the process's environment.
 #pragma once
 
+#include <memory>
+#include <optional>
+
+#include "platform/host/host_settings.h"
 #include "platform/machine.h"
+#include "platform/monitors/monitor.h"
+#include "platform/monitors/snapshot_writer.h"
 
 namespace platform {
 
 // Builds the host machine from its settings and installs it; it lives until the program
 // ends. A setting it cannot use ends the program at once, with a message and status 1.
 void install_host_machine();
+
+// A host machine of the given parts, on the process's standard streams; the break signals
+// are its own until it is destroyed.
+std::unique_ptr<machine_interface> make_host_machine(adapter_kind adapter, std::unique_ptr<monitor> chosen,
+                                                     std::optional<snapshot_writer> snapshots);
 
 }  // namespace platform

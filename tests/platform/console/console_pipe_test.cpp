@@ -1,0 +1,193 @@
+// The console on a pipe: the prompt's line, keys and their escape sequences, Ctrl-C, the
+// end of input and break signals.
+#include "platform/console/console.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <csignal>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/console/key_decoder.h"
+
+namespace {
+
+using platform::console_wait;
+
+constexpr console_wait end_of_input{console_wait::end_of_input};
+constexpr console_wait brk{console_wait::brk};
+constexpr console_wait key(std::uint16_t code) { return {console_wait::done, code}; }
+
+// A console reading what a pipe was given; the writing end is closed unless kept open.
+class piped_console {
+public:
+    explicit piped_console(const std::string& input, bool keep_open = false) {
+        if (write(fds_[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+            throw std::runtime_error("pipe full");
+        }
+        if (!keep_open) close_writer();
+    }
+    ~piped_console() {
+        close(fds_[0]);
+        close_writer();
+        std::fclose(out_);
+    }
+    void close_writer() {
+        if (fds_[1] >= 0) close(fds_[1]);
+        fds_[1] = -1;
+    }
+    platform::console& get() { return console_; }
+
+    // Keys until the end of input or a break, which is the last entry.
+    std::vector<console_wait> all_keys() {
+        std::vector<console_wait> waits;
+        do {
+            waits.push_back(console_.read_key());
+        } while (waits.back().kind == console_wait::done && waits.size() < 100);
+        return waits;
+    }
+
+private:
+    static std::array<int, 2> make_pipe() {
+        std::array<int, 2> fds{-1, -1};
+        if (pipe(fds.data()) != 0) throw std::runtime_error("pipe");
+        return fds;
+    }
+
+    std::array<int, 2> fds_ = make_pipe();
+    std::FILE* out_ = std::tmpfile();
+    platform::break_signals breaks_;
+    platform::console console_{fds_[0], out_, out_, breaks_};
+};
+
+struct key_case {
+    std::string input;
+    std::vector<console_wait> waits;
+};
+
+class ConsoleKeys : public testing::TestWithParam<key_case> {};
+
+TEST_P(ConsoleKeys, DecodeAsTheDosConsoleReportsThem) {
+    piped_console c(GetParam().input);
+    EXPECT_EQ(c.all_keys(), GetParam().waits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConsoleKeys,
+    testing::Values(
+        key_case{"aQ q", {key('a'), key('Q'), key(' '), key('q'), end_of_input}},
+        key_case{"\n\r\r\n", {key(13), key(13), key(13), key(13), end_of_input}},
+        key_case{"\x7f\b", {key(8), key(8), end_of_input}},
+        key_case{"\x1b[A\x1b[B\x1b[C\x1b[D", {key(0x4800), key(0x5000), key(0x4D00), key(0x4B00), end_of_input}},
+        key_case{"\x1bOA\x1bOB\x1bOC\x1bOD", {key(0x4800), key(0x5000), key(0x4D00), key(0x4B00), end_of_input}},
+        key_case{"\x1b[5~\x1b[6~", {key(0x4900), key(0x5100), end_of_input}},
+        key_case{"\x1b[H\x1bOH\x1b[1~\x1b[7~", {key(0x4700), key(0x4700), key(0x4700), key(0x4700), end_of_input}},
+        key_case{"\x1b[F\x1bOF\x1b[4~\x1b[8~", {key(0x4F00), key(0x4F00), key(0x4F00), key(0x4F00), end_of_input}},
+        key_case{"\x1b[1;5A\x1b[6;3~", {key(0x4800), key(0x5100), end_of_input}},  // with modifiers
+        key_case{"\x1b", {key(27), end_of_input}},
+        key_case{"\x1bx\x1b\x1b[A", {key(27), key('x'), key(27), key(0x4800), end_of_input}},
+        key_case{"\x1b[15~\x1b[200~\x1bOP\x1b[Zq", {key('q'), end_of_input}},  // unknown: consumed whole
+        key_case{"\x1b[12", {end_of_input}},                                    // cut short by the end
+        key_case{"\x1b[1\nq", {key(13), key('q'), end_of_input}},              // broken off by a key
+        key_case{"ab\x03" "cd", {key('a'), key('b'), brk}},
+        key_case{"", {end_of_input}}));
+
+TEST(ConsoleLine, EndsAtTheFirstLineFeedAndLeavesTheRestForKeys) {
+    piped_console c("typed text\r\nq\nz");
+    EXPECT_EQ(c.get().read_line(), console_wait{});
+    EXPECT_EQ(c.all_keys(), (std::vector<console_wait>{key('q'), key(13), key('z'), end_of_input}));
+}
+
+TEST(ConsoleLine, EndOfInputEndsTheLineAndALongLineIsAllConsumed) {
+    piped_console unfinished("no line feed");
+    EXPECT_EQ(unfinished.get().read_line(), console_wait{});
+    EXPECT_EQ(unfinished.all_keys(), (std::vector<console_wait>{end_of_input}));
+
+    piped_console long_line(std::string(60000, 'x') + "\n" + "\x03");
+    EXPECT_EQ(long_line.get().read_line(), console_wait{});
+    EXPECT_EQ(long_line.all_keys(), (std::vector<console_wait>{brk}));
+}
+
+TEST(ConsoleLine, CtrlCByteIsPartOfTheLine) {
+    piped_console c("\x03\nk");
+    EXPECT_EQ(c.get().read_line(), console_wait{});
+    EXPECT_EQ(c.get().read_key(), key('k'));
+}
+
+class ConsoleBreakSignal : public testing::TestWithParam<int> {};
+
+// The signal arrives while the console is about to wait, on a pipe that stays open and
+// silent: only the signal can end the wait.
+TEST_P(ConsoleBreakSignal, EndsTheWaitForAKey) {
+    struct sigaction before = {};
+    sigaction(GetParam(), nullptr, &before);
+    {
+        piped_console c("", true);
+        platform::wait_hooks hooks;
+        hooks.wake = [] {
+            raise(GetParam());
+            return std::optional<std::uint16_t>{};
+        };
+        EXPECT_EQ(c.get().read_key(hooks), brk);
+    }
+    struct sigaction after = {};
+    sigaction(GetParam(), nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);  // given back
+}
+
+TEST_P(ConsoleBreakSignal, EndsTheWaitForALine) {
+    piped_console c("half a line", true);
+    raise(GetParam());
+    EXPECT_EQ(c.get().read_line(), brk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ConsoleBreakSignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST(ConsoleHooks, KeyFromTheHooksEndsTheWait) {
+    piped_console c("", true);
+    int turns = 0;
+    platform::wait_hooks hooks;
+    hooks.take_turns = true;
+    hooks.wake = [&turns]() -> std::optional<std::uint16_t> {
+        if (++turns < 3) return std::nullopt;
+        return std::uint16_t{0x4B00};
+    };
+    EXPECT_EQ(c.get().read_key(hooks), key(0x4B00));
+    EXPECT_EQ(turns, 3);
+}
+
+TEST(ConsoleHooks, TypedKeysComeBeforeTheHooksAreAsked) {
+    piped_console c("x", true);
+    platform::wait_hooks hooks;
+    hooks.wake = [] { return std::optional<std::uint16_t>{1}; };
+    EXPECT_EQ(c.get().read_key(hooks), key('x'));
+}
+
+TEST(KeyDecoder, WaitsForTheRestOfASequenceOnlyWhileMoreMayCome) {
+    struct partial {
+        std::string bytes;
+        platform::decoded_key more, no_more;
+    };
+    using platform::decoded_key;
+    for (const auto& p : {partial{"\x1b", {}, {decoded_key::key, 27, 1}},
+                          partial{"\x1b[", {}, {decoded_key::ignored, 0, 2}},
+                          partial{"\x1bO", {}, {decoded_key::ignored, 0, 2}},
+                          partial{"\x1b[5", {}, {decoded_key::ignored, 0, 3}},
+                          partial{"\x1b[5~x", {decoded_key::key, 0x4900, 4}, {decoded_key::key, 0x4900, 4}}}) {
+        const std::span bytes(reinterpret_cast<const std::uint8_t*>(p.bytes.data()), p.bytes.size());
+        EXPECT_EQ(platform::decode_key(bytes, true), p.more) << p.bytes.substr(1);
+        EXPECT_EQ(platform::decode_key(bytes, false), p.no_more) << p.bytes.substr(1);
+    }
+}
+
+TEST(KeyDecoder, LongSequenceIsConsumedWhole) {
+    piped_console c("\x1b[" + std::string(40, '1') + "~k");
+    EXPECT_EQ(c.all_keys(), (std::vector<console_wait>{key('k'), end_of_input}));
+}
+
+}  // namespace
