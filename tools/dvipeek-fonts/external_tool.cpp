@@ -56,8 +56,13 @@ int exit_status(int wait_status) {
 tool_run run_tool(const std::vector<std::string>& argv, const std::string& directory,
                   const std::vector<std::string>& environment) {
     tool_run run;
-    const fs::path out = fs::path(directory) / ".tool-stdout";
-    const fs::path err = fs::path(directory) / ".tool-stderr";
+    const work_directory streams;
+    if (!streams.made()) {
+        run.error = "cannot run " + argv[0] + ": no temporary directory for its output";
+        return run;
+    }
+    const fs::path out = fs::path(streams.path()) / "stdout";
+    const fs::path err = fs::path(streams.path()) / "stderr";
     std::vector<std::string> arguments = argv;
     std::vector<std::string> variables = environment;
     std::vector<char*> argument_pointers = pointers(arguments);
@@ -79,9 +84,6 @@ tool_run run_tool(const std::vector<std::string>& argv, const std::string& direc
     run.status = exit_status(wait_status);
     run.out = slurp(out);
     run.err = slurp(err);
-    std::error_code ignored;
-    fs::remove(out, ignored);
-    fs::remove(err, ignored);
     return run;
 }
 

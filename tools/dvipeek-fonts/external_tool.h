@@ -1,6 +1,6 @@
 // Runs a program of the TeX installation with an argument vector (no shell, so no name
 // from a DVI file is ever taken apart or interpreted), in a directory of the caller's,
-// with its output streams kept in files there.
+// with no input and its two output streams collected.
 #pragma once
 
 #include <string>

@@ -1,0 +1,154 @@
+// dvipeek-fonts run as a user runs it: what it lists, what it makes with the TeX
+// installation, and the exit status that tells which.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "dvipeek-fonts/external_tool.h"
+#include "e2e/process.h"
+#include "fonts_tool/fonts_tool_support.h"
+#include "support/dvi_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int count_lines_starting(const std::string& text, const std::string& start) {
+    int count = 0;
+    for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+        if (text.compare(at, start.size(), start) == 0) ++count;
+        if (text.find('\n', at) == std::string::npos) break;
+    }
+    return count;
+}
+
+struct run_case {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    int status;
+    std::string out_part;  // a piece of standard output
+    std::string err_part;  // a piece of standard error, or "" for none at all
+};
+
+TEST(FontsToolRun, ExitStatusTellsWhetherEveryFontIsThere) {
+    const std::string example = "examples/example";
+    const run_case cases[] = {
+        {{"--help"}, {}, 0, "Usage: dvipeek-fonts [OPTION]... DVIFILE...\n", ""},
+        {{"--version"}, {}, 0, "dvipeek-fonts (dvipeek) ", ""},
+        {{example}, {{"FONTDIR", "examples/fonts/"}}, 0, "all 28 PK files are present\n", ""},
+        {{"-a", "examples/fonts/", "-s", example}, {{"FONTDIR", "elsewhere/"}}, 0,
+         "present  -s      examples/fonts/173\\cmbx10.pk\n", ""},
+        {{example}, {}, 1, "missing  default d:\\tex\\fonts\\pk\\346\\cmbx10.pk\n", ""},
+        {{"-a", "examples/fonts", "-d", example}, {}, 1, "14 of 14 PK files are missing\n", ""},
+        {{}, {}, 2, "", "dvipeek-fonts: no DVI file named\nTry 'dvipeek-fonts --help'"},
+        {{"--no-such-option", example}, {}, 2, "", "Try 'dvipeek-fonts --help' for more information.\n"},
+        {{"examples/nothing"}, {}, 2, "", "dvipeek-fonts: can't find DVI file \"examples/nothing.dvi\"\n"},
+    };
+    for (const run_case& c : cases) {
+        const tool_run run = run_fonts_binary(c.args, c.env);
+        const std::string shown = testing::PrintToString(c.args);
+        ASSERT_TRUE(run.started) << run.error;
+        EXPECT_EQ(run.status, c.status) << shown << "\n" << run.out << run.err;
+        EXPECT_NE(run.out.find(c.out_part), std::string::npos) << shown << "\n" << run.out;
+        if (c.err_part.empty()) {
+            EXPECT_EQ(run.err, "") << shown;
+        } else {
+            EXPECT_NE(run.err.find(c.err_part), std::string::npos) << shown << "\n" << run.err;
+        }
+    }
+}
+
+// A DVI file whose fonts are named by the test.
+std::string dvi_with_fonts(const work_directory& dir, const std::vector<std::string>& names) {
+    dvi_writer w;
+    w.pre().bop(1).eop();
+    std::int32_t k = 0;
+    for (const std::string& name : names) w.define(font10(k++, name));
+    w.post();
+    const std::string path = dir.path() + "/fonts.dvi";
+    write_file(path, w.bytes);
+    return path;
+}
+
+TEST(FontsToolRun, RefusesAFontNameThatReachesOutOfTheDirectory) {
+    const work_directory dir;
+    const std::string dvi = dvi_with_fonts(dir, {"../../escape"});
+    const std::string out = dir.path() + "/out";
+    const tool_run run = run_fonts_binary({"--make", out, dvi});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("refused  default " + out + "/240\\../../escape.pk\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("the font name \"../../escape\" is not a plain file name"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(out)) << "nothing is made for a refused name";
+}
+
+class FontsToolMake : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!tex_installed()) {
+            GTEST_SKIP() << "mktexpk and kpsewhich are not on PATH: these tests need a TeX "
+                            "installation (Debian's texlive-binaries and texlive-base, which "
+                            "tools/install-deps.sh installs)";
+        }
+    }
+    // mktexpk writes its own copy of every font it makes under TEXMFVAR: a fresh one keeps
+    // the fonts from being taken from an earlier run, and the user's cache clean.
+    tool_run make(const std::vector<std::string>& args) {
+        return run_fonts_binary(args, {{"TEXMFVAR", work.path() + "/texmf-var"}});
+    }
+    work_directory work;
+};
+
+TEST_F(FontsToolMake, MakesFontsThatThePreviewerShowsAsTheBundledOnes) {
+    const std::string fonts = work.path() + "/fonts";
+    const tool_run made = make({"--make", fonts, "tests/fixtures/tex/magstep.dvi"});
+    ASSERT_EQ(made.status, 0) << made.out << made.err;
+    EXPECT_EQ(count_lines_starting(made.out, "made "), 6) << made.out;
+    EXPECT_NE(made.out.find("6 PK files: 6 made, 0 present already, 0 could not be made\n"), std::string::npos)
+        << made.out;
+    for (const char* file : {"288/cmr10.pk", "240/cmr10.pk", "262/cmbx10.pk", "144/cmr10.pk",
+                             "120/cmr10.pk", "131/cmbx10.pk"}) {
+        EXPECT_TRUE(fs::is_regular_file(fonts + "/" + file)) << file;
+    }
+
+    // The fonts now there are listed as present, and a second run makes nothing.
+    const tool_run again = make({"--make", fonts, "tests/fixtures/tex/magstep.dvi"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(count_lines_starting(again.out, "present "), 6) << again.out;
+
+    // Metafont made them as the bundled ones were made, so every band looks the same.
+    const std::vector<std::vector<std::string>> previews = {{"tests/fixtures/tex/magstep"},
+                                                            {"-s", "tests/fixtures/tex/magstep"}};
+    for (const auto& args : previews) {
+        const std::string shown = testing::PrintToString(args);
+        const auto ours = run_dvipeek(args, "\n  ", {{"FONTDIR", fonts + "/"}});
+        const auto bundled = run_dvipeek(args, "\n  ", {{"FONTDIR", "tests/fixtures/tex/fonts/"}});
+        ASSERT_EQ(ours.pictures.size(), 3u) << shown << ours.err;
+        ASSERT_EQ(bundled.pictures.size(), 3u) << shown << bundled.err;
+        for (std::size_t band = 0; band < 3; ++band) {
+            EXPECT_EQ(ours.pictures[band].bits, bundled.pictures[band].bits) << shown << " band " << band;
+        }
+        // The three lines of text stand above the rule on row 126.
+        int text_pixels = 0;
+        for (int y = 0; y < 124; ++y) {
+            for (int x = 0; x < ours.pictures[0].width; ++x) text_pixels += ours.pictures[0].lit(x, y);
+        }
+        EXPECT_GT(text_pixels, 1000) << shown;
+    }
+}
+
+TEST_F(FontsToolMake, SaysWhichFontCannotBeMadeAndMakesTheOthers) {
+    const std::string dvi = dvi_with_fonts(work, {"cmr10", "cmnosuchfont"});
+    const std::string fonts = work.path() + "/fonts";
+    const tool_run run = make({"--make", fonts, "-d", dvi});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("made     default " + fonts + "/240\\cmr10.pk\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("failed   default " + fonts + "/240\\cmnosuchfont.pk\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("dvipeek-fonts: cmnosuchfont at 240 dpi cannot be made: mktexpk: "),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(fs::is_regular_file(fonts + "/240/cmr10.pk"));
+    EXPECT_FALSE(fs::exists(fonts + "/240/cmnosuchfont.pk"));
+    EXPECT_FALSE(fs::exists(fonts + "/240/cmnosuchfont.pk.part"));
+}
+
+}  // namespace
