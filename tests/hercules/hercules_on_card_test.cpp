@@ -3,39 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <utility>
 
 #include "hercules/hercules.h"
+#include "platform/card/picture_points.h"
 #include "support/test_machine.h"
 
 namespace {
 
-using point = std::pair<int, int>;
-
-// An asymmetric shape, so that flips, swaps and shifts show, and the four corners.
-std::set<point> f_shape() {
-    std::set<point> points = {{0, 0}, {719, 0}, {0, 347}, {719, 347}};
-    for (int y = 50; y < 150; ++y) {
-        for (int x = 100; x < 104; ++x) points.insert({x, y});
-    }
-    for (int x = 100; x < 160; ++x) {
-        for (int y = 50; y < 54; ++y) points.insert({x, y});
-        if (x < 140) {
-            for (int y = 95; y < 99; ++y) points.insert({x, y});
-        }
-    }
-    return points;
-}
-
-std::set<point> lit_points(const platform::picture& shown) {
-    std::set<point> points;
-    for (int y = 0; y < shown.height; ++y) {
-        for (int x = 0; x < shown.width; ++x) {
-            if (shown.lit(x, y)) points.insert({x, y});
-        }
-    }
-    return points;
-}
+using namespace card_pictures;
 
 void plot_all(const std::set<point>& points) {
     for (const auto& [x, y] : points) herc_plot(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), 1);

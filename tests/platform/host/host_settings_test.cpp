@@ -1,0 +1,67 @@
+// The host machine's settings from the environment, and the choice of monitor.
+#include "platform/host/host_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/monitors/select.h"
+
+namespace {
+
+using platform::adapter_kind;
+
+platform::environment_lookup lookup_in(std::map<std::string, std::string> values) {
+    return [values](const std::string& name) -> std::optional<std::string> {
+        const auto found = values.find(name);
+        if (found == values.end()) return std::nullopt;
+        return found->second;
+    };
+}
+
+TEST(HostSettings, EmptyOrUnsetVariablesGiveTheDefaults) {
+    for (const auto& values : {std::map<std::string, std::string>{},
+                               {{"DVIPEEK_ADAPTER", ""}, {"DVIPEEK_MONITOR", ""}, {"DVIPEEK_SNAPSHOT", ""}}}) {
+        const auto read = platform::read_host_settings(lookup_in(values));
+        EXPECT_EQ(read.error, "");
+        EXPECT_EQ(read.settings.adapter, adapter_kind::hercules);
+        EXPECT_EQ(read.settings.monitor, "auto");
+        EXPECT_FALSE(read.settings.snapshot);
+    }
+}
+
+TEST(HostSettings, ReadsEachVariable) {
+    const auto read = platform::read_host_settings(lookup_in(
+        {{"DVIPEEK_ADAPTER", "none"}, {"DVIPEEK_MONITOR", "window"}, {"DVIPEEK_SNAPSHOT", "s/%03d.png"}}));
+    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(read.settings.adapter, adapter_kind::none);
+    EXPECT_EQ(read.settings.monitor, "window");  // whether there is such a monitor is the choice's to say
+    ASSERT_TRUE(read.settings.snapshot);
+    EXPECT_EQ(read.settings.snapshot->name_for(7), "s/007.png");
+    EXPECT_EQ(platform::read_host_settings(lookup_in({{"DVIPEEK_ADAPTER", "hercules"}})).settings.adapter,
+              adapter_kind::hercules);
+}
+
+TEST(HostSettings, NamesTheVariableThatMakesNoSense) {
+    struct bad {
+        std::string name, value, error;
+    };
+    for (const auto& b : {bad{"DVIPEEK_ADAPTER", "cga", "DVIPEEK_ADAPTER=cga: no such adapter (hercules, none)"},
+                          bad{"DVIPEEK_ADAPTER", "Hercules", "DVIPEEK_ADAPTER=Hercules: no such adapter (hercules, none)"},
+                          bad{"DVIPEEK_SNAPSHOT", "shot.png",
+                              "DVIPEEK_SNAPSHOT=shot.png: needs an integer conversion such as %04d for the frame number"}}) {
+        EXPECT_EQ(platform::read_host_settings(lookup_in({{b.name, b.value}})).error, b.error);
+    }
+}
+
+TEST(MonitorChoice, KnowsItsNamesAndListsThemForAnyOther) {
+    const platform::monitor_surroundings surroundings{false, lookup_in({})};
+    for (const std::string name : {"", "auto", "none"}) {
+        EXPECT_EQ(platform::select_monitor(name, surroundings).error, "") << name;
+    }
+    const auto unknown = platform::select_monitor("vga", surroundings);
+    EXPECT_EQ(unknown.chosen, nullptr);
+    EXPECT_EQ(unknown.error.rfind("DVIPEEK_MONITOR=vga: no such monitor (auto, none", 0), 0u) << unknown.error;
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// Snapshots: the file-name pattern, the two encodings, and the files written and read back.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/monitors/snapshot_encode.h"
+#include "platform/monitors/snapshot_pattern.h"
+#include "platform/monitors/snapshot_writer.h"
+#include "platform/monitors/test_pictures.h"
+#include "platform/snapshot/image_files.h"
+
+namespace {
+
+using namespace test_images;
+
+using platform::snapshot_format;
+
+struct good_pattern {
+    std::string text;
+    std::string first, twelfth;
+    snapshot_format format;
+};
+
+TEST(SnapshotPattern, NumbersTheFilesThroughItsConversion) {
+    for (const auto& g : {good_pattern{"out/frame-%04d.png", "out/frame-0001.png", "out/frame-0012.png", snapshot_format::png},
+                          good_pattern{"f%d.PBM", "f1.PBM", "f12.PBM", snapshot_format::pbm},
+                          good_pattern{"100%%-%3u.pbm", "100%-  1.pbm", "100%- 12.pbm", snapshot_format::pbm},
+                          good_pattern{"%-3i.png", "1  .png", "12 .png", snapshot_format::png},
+                          good_pattern{"a.png/%.3d.pbm", "a.png/001.pbm", "a.png/012.pbm", snapshot_format::pbm}}) {
+        const auto parsed = platform::parse_snapshot_pattern(g.text);
+        ASSERT_TRUE(parsed.pattern) << g.text << ": " << parsed.error;
+        EXPECT_EQ(parsed.pattern->name_for(1), g.first);
+        EXPECT_EQ(parsed.pattern->name_for(12), g.twelfth);
+        EXPECT_EQ(parsed.pattern->format, g.format) << g.text;
+    }
+}
+
+TEST(SnapshotPattern, RefusesWhatItCannotUseAndSaysWhy) {
+    struct bad_pattern {
+        std::string text, complaint;
+    };
+    for (const auto& b : {bad_pattern{"frame.png", "needs an integer conversion"},
+                          bad_pattern{"f-%d-%d.png", "exactly one integer conversion"},
+                          bad_pattern{"f-%s.png", "exactly one integer conversion"},
+                          bad_pattern{"f-%ld.png", "exactly one integer conversion"},
+                          bad_pattern{"f-%5.png", "exactly one integer conversion"},
+                          bad_pattern{"f-%", "exactly one integer conversion"},
+                          bad_pattern{"f-%d.gif", "must end in .pbm or .png"},
+                          bad_pattern{"f.png%d", "must end in .pbm or .png"}}) {
+        const auto parsed = platform::parse_snapshot_pattern(b.text);
+        EXPECT_FALSE(parsed.pattern) << b.text;
+        EXPECT_NE(parsed.error.find("DVIPEEK_SNAPSHOT=" + b.text + ": "), std::string::npos) << parsed.error;
+        EXPECT_NE(parsed.error.find(b.complaint), std::string::npos) << parsed.error;
+    }
+}
+
+const platform::picture small_f = picture_of({
+    "##########",
+    "#.........",
+    "######...#",
+});
+
+TEST(SnapshotEncode, PbmIsBlackForDarkPixelsWithZeroPadding) {
+    const std::string header = "P4\n10 3\n";
+    std::vector<std::uint8_t> expected(header.begin(), header.end());
+    for (const std::uint8_t b : {0x00, 0x00, 0x7F, 0xC0, 0x03, 0x80}) expected.push_back(b);
+    EXPECT_EQ(platform::encode_pbm(small_f), expected);
+}
+
+TEST(SnapshotEncode, BothFormatsReadBackAsThePicture) {
+    const auto full = screen_with_f();
+    for (const auto& shown : {small_f, full}) {
+        EXPECT_EQ(read_pbm(platform::encode_pbm(shown)), shown);
+        EXPECT_EQ(read_grey_png(platform::encode_grey_png(shown)), shown);
+    }
+}
+
+platform::snapshot_writer writer_for(const std::string& pattern) {
+    return platform::snapshot_writer(*platform::parse_snapshot_pattern(pattern).pattern);
+}
+
+TEST(SnapshotWriter, WritesNumberedFilesFromOne) {
+    temporary_directory dir;
+    for (const std::string extension : {".pbm", ".png"}) {
+        auto writer = writer_for(dir.path() + "/shot-%02d" + extension);
+        const auto first = screen_with_f();
+        const auto second = picture_of({"#.", ".#"});
+        EXPECT_EQ(writer.write(first), "");
+        EXPECT_EQ(writer.write(second), "");
+        EXPECT_EQ(writer.written(), 2);
+        const auto read = extension == ".pbm" ? read_pbm : read_grey_png;
+        EXPECT_EQ(read(file_bytes(dir.path() + "/shot-01" + extension)), first) << extension;
+        EXPECT_EQ(read(file_bytes(dir.path() + "/shot-02" + extension)), second) << extension;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() + "/shot-03" + extension));
+    }
+}
+
+TEST(SnapshotWriter, FileThatCannotBeWrittenIsReported) {
+    temporary_directory dir;
+    auto writer = writer_for(dir.path() + "/missing/shot-%d.pbm");
+    EXPECT_EQ(writer.write(small_f), "cannot write snapshot " + dir.path() + "/missing/shot-1.pbm: No such file or directory");
+}
+
+TEST(SnapshotWriter, FirstFileIsTriedAndLeftAsItWas) {
+    temporary_directory dir;
+    EXPECT_EQ(writer_for(dir.path() + "/new-%d.png").check_first_file(), "");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/new-1.png"));
+
+    std::ofstream(dir.path() + "/old-1.pbm") << "kept";
+    EXPECT_EQ(writer_for(dir.path() + "/old-%d.pbm").check_first_file(), "");
+    EXPECT_EQ(file_bytes(dir.path() + "/old-1.pbm"), (std::vector<std::uint8_t>{'k', 'e', 'p', 't'}));
+}
+
+TEST(SnapshotWriter, FirstFileThatCannotBeWrittenIsReportedBeforeAnyPicture) {
+    temporary_directory dir;
+    std::filesystem::create_directory(dir.path() + "/taken-1.png");
+    struct unwritable {
+        std::string pattern, name, reason;
+    };
+    for (const auto& u : {unwritable{"/missing/shot-%d.pbm", "/missing/shot-1.pbm", "No such file or directory"},
+                          unwritable{"/taken-%d.png", "/taken-1.png", "Is a directory"}}) {
+        EXPECT_EQ(writer_for(dir.path() + u.pattern).check_first_file(),
+                  "cannot write snapshot " + dir.path() + u.name + ": " + u.reason);
+    }
+}
+
+}  // namespace
