@@ -3,7 +3,8 @@
 # they are all there already.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libpng-dev libsdl2-dev tmux xvfb xdotool clang libclang-rt-14-dev)
+          libpng-dev libsdl2-dev tmux xvfb xdotool clang libclang-rt-14-dev
+          texlive-binaries texlive-base man-db groff-base)
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
