@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -16,6 +15,16 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Each word made of `letters` that follows `start` in the text, with the start.
+std::set<std::string> words_after(const std::string& text, const std::string& start, const char* letters) {
+    std::set<std::string> words;
+    for (std::size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) {
+        const std::size_t end = text.find_first_not_of(letters, at + start.size());
+        words.insert(text.substr(at, end - at));
+    }
+    return words;
+}
 
 const char* const pages[] = {"man/dvipeek.1", "man/dvipeek-fonts.1"};
 
@@ -54,13 +63,12 @@ TEST(ManualPages, ManFormatsThemWithoutAWarning) {
 
 // Every DVIPEEK_ setting named in the stand-in machine's sources.
 std::set<std::string> settings_read_by_the_machine() {
-    const std::regex setting_name(R"re("(DVIPEEK_[A-Z_]+))re");
     std::set<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(source_path("src/platform"))) {
         if (!entry.is_regular_file()) continue;
-        const std::string text = text_of(entry.path().string());
-        for (std::sregex_iterator m(text.begin(), text.end(), setting_name), end; m != end; ++m) {
-            names.insert((*m)[1]);
+        for (const std::string& quoted : words_after(text_of(entry.path().string()), "\"DVIPEEK_",
+                                                     "ABCDEFGHIJKLMNOPQRSTUVWXYZ_")) {
+            names.insert(quoted.substr(1));
         }
     }
     return names;
@@ -80,14 +88,12 @@ TEST(ManualPages, DvipeekDescribesEverySettingOfTheMachine) {
 }
 
 TEST(ManualPages, DvipeekFontsDescribesEveryOptionOfItsHelp) {
-    const std::regex long_option(R"(--[a-z]+)");
-    const std::string help = help_text;
+    const std::set<std::string> options = words_after(help_text, "--", "abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(options.size(), 6u) << "--area, --doubled, --help, --make, --screen, --version";
     const std::string page = page_text("man/dvipeek-fonts.1");
-    int options = 0;
-    for (std::sregex_iterator m(help.begin(), help.end(), long_option), end; m != end; ++m, ++options) {
-        EXPECT_NE(page.find(m->str()), std::string::npos) << m->str() << " in man/dvipeek-fonts.1";
+    for (const std::string& option : options) {
+        EXPECT_NE(page.find(option), std::string::npos) << option << " in man/dvipeek-fonts.1";
     }
-    EXPECT_GE(options, 6);
 }
 
 }  // namespace
