@@ -1,0 +1,116 @@
+#include "e2e/monitor_tools.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "support/dvi_writer.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+bool tool_found(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= dirs.size();) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        const fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
+        if (access(candidate.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+tool_run run_tool(const std::vector<std::string>& argv) {
+    // Output goes to a file, not a pipe: a tool that leaves a server behind (tmux) hands
+    // the server its standard output, and a pipe would never reach its end.
+    static int counter = 0;
+    const fs::path out_path =
+        fs::temp_directory_path() / ("dvipeek-tool-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+    tool_run result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> text = argv;
+    std::vector<char*> args;
+    for (auto& a : text) args.push_back(a.data());
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::ifstream in(out_path, std::ios::binary);
+    result.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::error_code ignored;
+    fs::remove(out_path, ignored);
+    return result;
+}
+
+bool wait_until(const std::function<bool()>& ready, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (ready()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+scratch_directory::scratch_directory() {
+    static int counter = 0;
+    path_ = fs::temp_directory_path() /
+            ("dvipeek-monitor-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+}
+
+scratch_directory::~scratch_directory() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+namespace {
+
+// TeX's units: scaled points, 72.27 points an inch; the screen has 120 pixels an inch
+// across and 72 down, and its row 72 is the page's top edge.
+constexpr double sp_per_inch = 72.27 * 65536;
+constexpr int screen_rows_above_page = 72;
+
+std::int32_t across(int pixels) { return static_cast<std::int32_t>(pixels * sp_per_inch / 120); }
+std::int32_t down(int rows) { return static_cast<std::int32_t>(rows * sp_per_inch / 72); }
+
+void draw(dvi_writer& dvi, const screen_rule& rule) {
+    dvi.push();
+    dvi.down(down(rule.bottom - screen_rows_above_page)).right(across(rule.left));
+    dvi.put_rule(down(rule.bottom - rule.top), across(rule.right - rule.left));
+    dvi.pop();
+}
+
+}  // namespace
+
+void write_rules_document(const std::string& path, bool broken_page2) {
+    dvi_writer dvi;
+    dvi.pre();
+    dvi.bop(1);
+    draw(dvi, page1_rule);
+    dvi.eop();
+    dvi.bop(2);
+    draw(dvi, page2_rule);
+    if (broken_page2) dvi.op(250);
+    dvi.eop();
+    dvi.post();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(dvi.bytes.data()), static_cast<std::streamsize>(dvi.bytes.size()));
+}

@@ -1,0 +1,226 @@
+// The previewer on a real pseudo-terminal in tmux, with the monitor chosen by auto: the
+// braille picture of a page, keys, a resize, and the terminal given back on every end.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "e2e/monitor_tools.h"
+#include "e2e/terminal_tmux.h"
+
+namespace {
+
+// Sizes at which the 4:3 frame needs no rounding to whole cells: 128x48 and 64x24 cells.
+constexpr int pane_columns = 128;
+constexpr int pane_rows = 48;
+constexpr int screen_width = 720;
+constexpr int screen_height = 348;
+const std::string full_cell = "\xE2\xA3\xBF";  // U+28FF, all eight dots
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// One run of the previewer in tmux: the script notes `stty -g` before and after and the
+// exit status, and then keeps the pane open so that its screen can be read.
+class previewer_in_tmux {
+public:
+    explicit previewer_in_tmux(bool broken_page2 = false) {
+        write_rules_document(dir_.file("rules.dvi"), broken_page2);
+        std::ofstream(dir_.file("run.sh"))
+            << "cd '" << dir_.path().string() << "'\n"
+            << "unset DISPLAY WAYLAND_DISPLAY DVIPEEK_TERMINAL_GRAPHICS DVIPEEK_SNAPSHOT DVIPEEK_ADAPTER\n"
+            << "export DVIPEEK_MONITOR=auto\n"
+            << "stty -g > stty.before\n"
+            << "'" << DVIPEEK_BINARY << "' rules.dvi\n"
+            << "echo $? > status.new\n"
+            << "stty -g > stty.after\n"
+            << "mv status.new status\n"
+            << "exec sleep 600\n";
+        session_ = std::make_unique<tmux_session>("sh '" + dir_.file("run.sh") + "'", pane_columns, pane_rows);
+    }
+
+    tmux_session& tmux() { return *session_; }
+    bool ended() const { return std::filesystem::exists(dir_.file("status")); }
+    std::string status() const { return slurp(dir_.file("status")); }
+    std::string stty_before() const { return slurp(dir_.file("stty.before")); }
+    std::string stty_after() const { return slurp(dir_.file("stty.after")); }
+
+    bool shows(const std::string& text) {
+        return wait_until([&] { return screen_holds(tmux().screen(), text); });
+    }
+    bool wait_for_end() {
+        return wait_until([&] { return ended(); });
+    }
+
+private:
+    scratch_directory dir_;
+    std::unique_ptr<tmux_session> session_;
+};
+
+// A screen row as cells: each UTF-8 character one cell, blanks up to the width.
+std::vector<std::string> cells_of(const std::string& row, int columns) {
+    std::vector<std::string> cells;
+    for (std::size_t i = 0; i < row.size();) {
+        std::size_t length = 1;
+        const auto lead = static_cast<unsigned char>(row[i]);
+        if (lead >= 0xF0) length = 4;
+        else if (lead >= 0xE0) length = 3;
+        else if (lead >= 0xC0) length = 2;
+        cells.push_back(row.substr(i, length));
+        i += length;
+    }
+    while (static_cast<int>(cells.size()) < columns) cells.emplace_back(" ");
+    return cells;
+}
+
+struct span {
+    double begin, end;
+};
+
+// The card's screen at 4:3 in a pane whose cells are twice as high as wide, centred.
+struct fitted_screen {
+    int left, top, columns, rows;
+
+    static fitted_screen in(int pane_width, int pane_height) {
+        const double width = pane_width, height = pane_height * 2.0;  // in cell widths
+        const double box_width = std::min(width, height * 4 / 3);
+        const int columns = static_cast<int>(box_width + 0.5);
+        const int rows = static_cast<int>(box_width * 3 / 4 / 2 + 0.5);
+        return {(pane_width - columns) / 2, (pane_height - rows) / 2, columns, rows};
+    }
+    span pixel_columns(int cell) const {
+        return {double(cell - left) * screen_width / columns, double(cell - left + 1) * screen_width / columns};
+    }
+    span pixel_rows(int cell) const {
+        return {double(cell - top) * screen_height / rows, double(cell - top + 1) * screen_height / rows};
+    }
+};
+
+// Cells wholly on the rule show all eight dots, cells wholly off it none; a pixel of
+// slack allows for the rounding of the rule's size.
+void expect_rule_band(const std::vector<std::string>& screen, const screen_rule& rule, int pane_width,
+                      int pane_height, const char* what) {
+    const fitted_screen fit = fitted_screen::in(pane_width, pane_height);
+    constexpr double slack = 1;
+    int full = 0, wrong = 0;
+    for (int row = 0; row < pane_height; ++row) {
+        const std::vector<std::string> cells =
+            cells_of(row < static_cast<int>(screen.size()) ? screen[static_cast<std::size_t>(row)] : "", pane_width);
+        const span rows = fit.pixel_rows(row);
+        for (int column = 0; column < pane_width; ++column) {
+            const span columns = fit.pixel_columns(column);
+            const bool inside = columns.begin >= rule.left + slack && columns.end <= rule.right - slack &&
+                                rows.begin >= rule.top + slack && rows.end <= rule.bottom - slack;
+            const bool outside = columns.end <= rule.left - slack || columns.begin >= rule.right + slack ||
+                                 rows.end <= rule.top - slack || rows.begin >= rule.bottom + slack;
+            const std::string& cell = cells[static_cast<std::size_t>(column)];
+            if (inside) ++full;
+            if ((inside && cell != full_cell) || (outside && cell != " ")) ++wrong;
+        }
+    }
+    EXPECT_GT(full, 40) << what << ": the rule covers too few whole cells to tell";
+    EXPECT_EQ(wrong, 0) << what << ": the rule is not where it belongs on" << show_screen(screen);
+}
+
+bool shows_braille(tmux_session& tmux) {
+    return wait_until([&] { return screen_holds(tmux.screen(), full_cell); });
+}
+
+// Waits for a new picture after a key or a resize.
+bool changed_to_braille(tmux_session& tmux, const std::vector<std::string>& old_screen) {
+    return wait_until([&] {
+        const std::vector<std::string> screen = tmux.screen();
+        return screen != old_screen && screen_holds(screen, full_cell);
+    });
+}
+
+void skip_without_tmux() {
+    if (!tool_found("tmux")) GTEST_SKIP() << "tmux is not installed (Debian package tmux)";
+}
+
+// What every end must leave: the normal screen, the cursor shown where it was, and the
+// terminal settings as they were.
+void expect_terminal_given_back(previewer_in_tmux& run, const std::vector<std::string>& before, const char* what) {
+    ASSERT_TRUE(run.wait_for_end()) << what << ": the previewer did not end";
+    EXPECT_EQ(run.status(), "1\n") << what;
+    EXPECT_EQ(run.tmux().pane_format("#{alternate_on}"), "0") << what;
+    EXPECT_EQ(run.tmux().pane_format("#{cursor_flag}"), "1") << what << ": the cursor stays hidden";
+    EXPECT_EQ(run.tmux().pane_format("#{cursor_x},#{cursor_y}"), "0,2") << what << ": the cursor moved";
+    EXPECT_EQ(run.stty_after(), run.stty_before()) << what;
+    EXPECT_EQ(run.tmux().screen(), before) << what << ": before" << show_screen(before) << "after"
+                                           << show_screen(run.tmux().screen());
+}
+
+TEST(terminal_monitor_in_tmux, pages_in_braille_keys_and_q_gives_the_terminal_back) {
+    skip_without_tmux();
+    previewer_in_tmux run;
+    ASSERT_TRUE(run.tmux().started());
+    ASSERT_TRUE(run.shows("Hit <CR> to begin preview...")) << show_screen(run.tmux().screen());
+    const std::vector<std::string> before = run.tmux().screen();
+    run.tmux().send_keys("Enter");
+    ASSERT_TRUE(shows_braille(run.tmux())) << show_screen(run.tmux().screen());
+    EXPECT_EQ(run.tmux().pane_format("#{alternate_on}"), "1");
+    EXPECT_EQ(run.tmux().pane_format("#{cursor_flag}"), "0");
+    expect_rule_band(run.tmux().screen(), page1_rule, pane_columns, pane_rows, "page 1");
+
+    const std::vector<std::string> page1 = run.tmux().screen();
+    run.tmux().send_keys("Enter");  // leaves page 1 for page 2
+    ASSERT_TRUE(changed_to_braille(run.tmux(), page1)) << show_screen(run.tmux().screen());
+    expect_rule_band(run.tmux().screen(), page2_rule, pane_columns, pane_rows, "page 2");
+
+    run.tmux().send_keys("q");
+    expect_terminal_given_back(run, before, "q");
+}
+
+TEST(terminal_monitor_in_tmux, a_resize_refits_the_picture) {
+    skip_without_tmux();
+    previewer_in_tmux run;
+    ASSERT_TRUE(run.shows("Hit <CR> to begin preview..."));
+    run.tmux().send_keys("Enter");
+    ASSERT_TRUE(shows_braille(run.tmux()));
+    const std::vector<std::string> wide = run.tmux().screen();
+    run.tmux().resize(64, 50);  // narrow: the frame is 64x24 cells, rows 14 to 37
+    ASSERT_TRUE(changed_to_braille(run.tmux(), wide)) << show_screen(run.tmux().screen());
+    ASSERT_EQ(run.tmux().pane_format("#{pane_width}x#{pane_height}"), "64x50");
+    expect_rule_band(run.tmux().screen(), page1_rule, 64, 50, "resized");
+    run.tmux().send_keys("q");
+    ASSERT_TRUE(run.wait_for_end());
+}
+
+TEST(terminal_monitor_in_tmux, an_error_in_graphics_mode_is_written_on_the_given_back_screen) {
+    skip_without_tmux();
+    previewer_in_tmux run(true);
+    ASSERT_TRUE(run.shows("Hit <CR> to begin preview..."));
+    const std::vector<std::string> before = run.tmux().screen();
+    run.tmux().send_keys("Enter");
+    ASSERT_TRUE(shows_braille(run.tmux()));
+    run.tmux().send_keys("Enter");  // page 2 ends in an undefined command
+    ASSERT_TRUE(run.wait_for_end()) << show_screen(run.tmux().screen());
+    EXPECT_EQ(run.status(), "1\n");
+    EXPECT_EQ(run.tmux().pane_format("#{alternate_on}"), "0");
+    EXPECT_EQ(run.tmux().pane_format("#{cursor_flag}"), "1");
+    EXPECT_EQ(run.stty_after(), run.stty_before());
+    const std::vector<std::string> after = run.tmux().screen();
+    ASSERT_GE(after.size(), 4u) << show_screen(after);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[1], "");
+    EXPECT_EQ(after[2], "");
+    EXPECT_EQ(after[3], std::string(DVIPEEK_BINARY) + ": Err-- 250 is an undefined command") << show_screen(after);
+}
+
+TEST(terminal_monitor_in_tmux, ctrl_c_in_graphics_mode_gives_the_terminal_back) {
+    skip_without_tmux();
+    previewer_in_tmux run;
+    ASSERT_TRUE(run.shows("Hit <CR> to begin preview..."));
+    const std::vector<std::string> before = run.tmux().screen();
+    run.tmux().send_keys("Enter");
+    ASSERT_TRUE(shows_braille(run.tmux()));
+    run.tmux().send_keys("C-c");
+    expect_terminal_given_back(run, before, "Ctrl-C");
+}
+
+}  // namespace
