@@ -77,8 +77,22 @@ TEST(FontsToolRun, RefusesAFontNameThatReachesOutOfTheDirectory) {
     const tool_run run = run_fonts_binary({"--make", out, dvi});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("refused  default " + out + "/240\\../../escape.pk\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.err.find("the font name \"../../escape\" is not a plain file name"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the font name \"../../escape\" reaches outside the font directory"), std::string::npos)
+        << run.err;
     EXPECT_FALSE(fs::exists(out)) << "nothing is made for a refused name";
+}
+
+TEST(FontsToolRun, HandsNoNameToTheTexToolsThatTheyWouldTakeForAnOption) {
+    const work_directory dir;
+    const std::string dvi = dvi_with_fonts(dir, {"--help"});
+    const std::string out = dir.path() + "/out";
+    const tool_run run = run_fonts_binary({"--make", out, "-s", dvi});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("failed   -s      " + out + "/120\\--help.pk\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("--help at 120 dpi cannot be made: the name is not a plain file name"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(out));
 }
 
 class FontsToolMake : public testing::Test {

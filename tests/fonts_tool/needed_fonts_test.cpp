@@ -176,6 +176,8 @@ TEST(FontNames, OnlyPlainFileNamesAreSafe) {
         {"cm\xe9r", false},
     };
     for (const name_case& c : cases) EXPECT_EQ(font_name_is_safe(c.name), c.safe) << '"' << c.name << '"';
+    for (const char* name : {"a/b", "a\\b", "c:x", "../x"}) EXPECT_TRUE(font_name_leaves_directory(name)) << name;
+    for (const char* name : {"cmr10", "-x", "cm r10", ".."}) EXPECT_FALSE(font_name_leaves_directory(name)) << name;
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ const char* const help_text =
     "\n"
     "A DVIFILE that cannot be opened is tried again with .dvi appended, as dvipeek\n"
     "does. Each PK file is listed on a line of its own: present, missing, made,\n"
-    "failed or refused (a font name that is not a plain file name), the use\n"
-    "(default or -s) and the file's name as dvipeek opens it.\n"
+    "failed or refused (a font name that reaches outside the font directory), the\n"
+    "use (default or -s) and the file's name as dvipeek opens it.\n"
     "\n"
     "Exit status: 0 if every font is present or was made, 1 if some are missing or\n"
     "could not be made, 2 on a usage error or a DVI file that cannot be read.\n";

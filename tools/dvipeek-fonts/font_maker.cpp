@@ -78,7 +78,7 @@ std::string copy_into_place(const std::string& source, const std::string& target
 
 font_making make_font(const needed_font& font, const std::string& target) {
     if (!font_name_is_safe(font.font_name)) {
-        return {false, "", "the name is not that of a file in the font directory"};
+        return {false, "", "the name is not a plain file name for the TeX tools"};
     }
     const work_directory work;
     if (!work.made()) return {false, "", "no temporary directory for mktexpk"};

@@ -47,10 +47,10 @@ struct tally {
 void handle_font(const needed_font& font, bool make, tally& counts, std::ostream& out,
                  std::ostream& err) {
     ++counts.fonts;
-    if (!font_name_is_safe(font.font_name)) {
+    if (font_name_leaves_directory(font.font_name)) {
         report(out, "refused", font);
         err << tool_name << ": the font name \"" << font.font_name
-            << "\" is not a plain file name; dvipeek refuses it too\n";
+            << "\" reaches outside the font directory; dvipeek does not open it either\n";
         ++counts.missing;
         return;
     }

@@ -90,12 +90,17 @@ needed_fonts_read read_needed_fonts(const std::string& dvi_name, const std::stri
     return read;
 }
 
+bool font_name_leaves_directory(const std::string& font_name) {
+    return font_name.find_first_of("/\\:") != std::string::npos;
+}
+
 bool font_name_is_safe(const std::string& font_name) {
     if (font_name.empty() || font_name.front() == '-' || font_name == "." || font_name == "..") {
         return false;
     }
+    if (font_name_leaves_directory(font_name)) return false;
     return std::all_of(font_name.begin(), font_name.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        return byte > ' ' && byte < 0x7F && c != '/' && c != '\\' && c != ':';
+        return byte > ' ' && byte < 0x7F;
     });
 }
