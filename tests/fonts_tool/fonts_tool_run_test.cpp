@@ -82,6 +82,14 @@ TEST(FontsToolRun, RefusesAFontNameThatReachesOutOfTheDirectory) {
     EXPECT_FALSE(fs::exists(out)) << "nothing is made for a refused name";
 }
 
+TEST(FontsToolRun, ADocumentWithoutFontsNeedsNothing) {
+    const work_directory dir;
+    const tool_run run = run_fonts_binary({"--make", dir.path() + "/out", dvi_with_fonts(dir, {})});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "no fonts are defined\n");
+    EXPECT_EQ(run.err, "");
+}
+
 TEST(FontsToolRun, HandsNoNameToTheTexToolsThatTheyWouldTakeForAnOption) {
     const work_directory dir;
     const std::string dvi = dvi_with_fonts(dir, {"--help"});

@@ -77,8 +77,9 @@ void handle_font(const needed_font& font, bool make, tally& counts, std::ostream
 }
 
 void summarize(const tally& counts, bool make, std::ostream& out) {
-    if (counts.fonts == 0) return;
-    if (make) {
+    if (counts.fonts == 0) {
+        out << "no fonts are defined\n";
+    } else if (make) {
         out << counts.fonts << " PK files: " << counts.made << " made, " << counts.present
             << " present already, " << counts.missing << " could not be made\n";
     } else if (counts.missing == 0) {
@@ -118,7 +119,7 @@ int run_fonts_tool(int argc, char** argv, std::ostream& out, std::ostream& err) 
     }
     tally counts;
     for (const needed_font& font : fonts) handle_font(font, request.make_dir.has_value(), counts, out, err);
-    summarize(counts, request.make_dir.has_value(), out);
+    if (status != trouble || !fonts.empty()) summarize(counts, request.make_dir.has_value(), out);
     if (status == all_fonts_present && counts.missing > 0) status = fonts_missing;
     return status;
 }
