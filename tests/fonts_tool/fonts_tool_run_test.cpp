@@ -39,6 +39,9 @@ TEST(FontsToolRun, ExitStatusTellsWhetherEveryFontIsThere) {
         {{"-a", "examples/fonts/", "-s", example}, {{"FONTDIR", "elsewhere/"}}, 0,
          "present  -s      examples/fonts/173\\cmbx10.pk\n", ""},
         {{example}, {}, 1, "missing  default d:\\tex\\fonts\\pk\\346\\cmbx10.pk\n", ""},
+        // A drive stands for the directory its DVIPEEK_DRIVE_ setting names, as in dvipeek.
+        {{"-a", "f:\\fonts\\", example}, {{"DVIPEEK_DRIVE_F", source_path("examples")}}, 0,
+         "present  default f:\\fonts\\240\\cmr10.pk\n", ""},
         {{"-a", "examples/fonts", "-d", example}, {}, 1, "14 of 14 PK files are missing\n", ""},
         {{}, {}, 2, "", "dvipeek-fonts: no DVI file named\nTry 'dvipeek-fonts --help'"},
         {{"--no-such-option", example}, {}, 2, "", "Try 'dvipeek-fonts --help' for more information.\n"},

@@ -66,7 +66,6 @@ void add_once(std::vector<needed_font>& fonts, needed_font font) {
 needed_fonts_read read_needed_fonts(const std::string& dvi_name, const std::string& font_dir,
                                     const std::vector<font_use>& uses) {
     fonts_machine machine;
-    program.prog_name = "dvipeek-fonts";
     needed_fonts_read read;
     std::string opened_name;
     if (!open_dvi(dvi_name, opened_name)) {
