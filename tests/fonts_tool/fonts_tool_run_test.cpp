@@ -161,6 +161,21 @@ TEST_F(FontsToolMake, MakesFontsThatThePreviewerShowsAsTheBundledOnes) {
     }
 }
 
+TEST_F(FontsToolMake, TakesAPkFileOfTheResolutionThatKpsewhichFinds) {
+    // A PK file the TeX installation has already: its font cache holds a cmr10 for 240 dpi,
+    // made for another printer, where mktexpk would not look for one of its own (the bytes
+    // of the 120 dpi font, to tell it from one that mktexpk makes).
+    const std::string cache = work.path() + "/texmf-var/fonts/pk/cx/public/cm";
+    fs::create_directories(cache);
+    const std::vector<std::uint8_t> cached = file_bytes(source_path("tests/fixtures/tex/fonts/120/cmr10.pk"));
+    write_file(cache + "/cmr10.240pk", cached);
+
+    const std::string fonts = work.path() + "/fonts";
+    const tool_run run = make({"--make", fonts, "-d", dvi_with_fonts(work, {"cmr10"})});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(file_bytes(fonts + "/240/cmr10.pk"), cached);
+}
+
 TEST_F(FontsToolMake, SaysWhichFontCannotBeMadeAndMakesTheOthers) {
     const std::string dvi = dvi_with_fonts(work, {"cmr10", "cmnosuchfont"});
     const std::string fonts = work.path() + "/fonts";
