@@ -132,6 +132,8 @@ TEST(NeededFonts, ReportsADviFileItCannotReadWithTheReason) {
     good.post();
     std::vector<std::uint8_t> no_trailer = good.bytes;
     no_trailer.resize(no_trailer.size() - 6);
+    dvi_writer format_3;
+    format_3.pre(tex_num, tex_den, 1000, "dvi_writer", 3).bop(1).eop().post();
     dvi_writer stray_nop;
     stray_nop.pre().bop(1).eop().post();
     // Put a nop where post_post stands: the postamble has no fonts, so it follows the
@@ -142,6 +144,7 @@ TEST(NeededFonts, ReportsADviFileItCannotReadWithTheReason) {
 
     const std::vector<damaged_case> cases = {
         {"text.dvi", {'h', 'e', 'l', 'l', 'o', '\n'}, "not a DVI file: it does not begin with pre"},
+        {"format.dvi", format_3.bytes, "DVI format = 3, can only process DVI format 2 files"},
         {"cut.dvi", no_trailer, "Bad end of DVI file"},
         {"nop.dvi", stray_nop.bytes, "POST_POST missing after fontdefs"},
     };

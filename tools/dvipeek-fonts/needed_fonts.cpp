@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int dvi_format = 2;
+
 struct font_size {
     std::string font_name;
     std::int16_t pk_dpi;
@@ -40,6 +42,10 @@ bool open_dvi(const std::string& dvi_name, std::string& opened_name) {
 std::vector<font_size> postamble_fonts() {
     platform::stream& dvi = *dvi_input.dvi_file;
     if (read_unsigned(dvi, 1) != dvi_op::pre) error_exit_with("not a DVI file: it does not begin with pre");
+    const std::int32_t format = read_signed(dvi, 1);
+    if (format != dvi_format) {
+        error_exit_with("DVI format = %d, can only process DVI format %d files", format, dvi_format);
+    }
     load_postamble(false);
     std::vector<font_size> sizes;
     for (;;) {
