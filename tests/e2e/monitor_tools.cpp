@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -57,6 +58,68 @@ tool_run run_tool(const std::vector<std::string>& argv) {
     std::error_code ignored;
     fs::remove(out_path, ignored);
     return result;
+}
+
+background_process::background_process(const std::vector<std::string>& argv,
+                                       const std::vector<std::string>& environment, const std::string& out_path,
+                                       const std::string& err_path) {
+    int input[2];
+    if (pipe(input) != 0) return;
+    auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> env_text = environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const std::string& own : environment) replaced = replaced || name_of(own) == name_of(entry);
+        if (!replaced) env_text.push_back(entry);
+    }
+    std::vector<std::string> arg_text = argv;
+    std::vector<char*> args, envp;
+    for (auto& a : arg_text) args.push_back(a.data());
+    for (auto& e : env_text) envp.push_back(e.data());
+    args.push_back(nullptr);
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_addclose(&actions, input[1]);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) == 0) pid_ = pid;
+    posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
+    input_ = input[1];
+}
+
+background_process::~background_process() {
+    if (input_ >= 0) close(input_);
+    if (pid_ > 0 && status_ < 0) {
+        kill(pid_, SIGTERM);
+        if (!wait_for_end(std::chrono::seconds(5))) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+}
+
+void background_process::write_input(const std::string& text) {
+    if (input_ >= 0) {
+        const ssize_t written = write(input_, text.data(), text.size());
+        (void)written;
+    }
+}
+
+bool background_process::wait_for_end(std::chrono::milliseconds limit) {
+    if (status_ >= 0) return true;
+    return wait_until(
+        [&] {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return true;
+        },
+        limit);
 }
 
 bool wait_until(const std::function<bool()>& ready, std::chrono::milliseconds limit) {

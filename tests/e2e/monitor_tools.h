@@ -18,6 +18,29 @@ struct tool_run {
 };
 tool_run run_tool(const std::vector<std::string>& argv);
 
+// A program left running while the test drives it: standard input from a pipe the test
+// writes to, output to files, the environment the test's own plus `environment`.
+class background_process {
+public:
+    background_process(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                       const std::string& out_path = "/dev/null", const std::string& err_path = "/dev/null");
+    // Ends the program with SIGTERM if it still runs.
+    ~background_process();
+    background_process(const background_process&) = delete;
+    background_process& operator=(const background_process&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    void write_input(const std::string& text);
+    // Whether it ended, within the limit; its exit status then (128 + a signal's number).
+    bool wait_for_end(std::chrono::milliseconds limit = std::chrono::seconds(15));
+    int status() const { return status_; }
+
+private:
+    int pid_ = -1;
+    int input_ = -1;
+    int status_ = -1;
+};
+
 // Asks until the answer is yes or the time is up; the last answer.
 bool wait_until(const std::function<bool()>& ready, std::chrono::milliseconds limit = std::chrono::seconds(15));
 

@@ -35,11 +35,12 @@ public:
             << "unset DISPLAY WAYLAND_DISPLAY DVIPEEK_TERMINAL_GRAPHICS DVIPEEK_SNAPSHOT DVIPEEK_ADAPTER\n"
             << "export DVIPEEK_MONITOR=auto\n"
             << "stty -g > stty.before\n"
-            << "'" << DVIPEEK_BINARY << "' rules.dvi\n"
+            // Bounded, so that a test that dies leaves nothing running for long.
+            << "timeout --foreground 120 '" << DVIPEEK_BINARY << "' rules.dvi\n"
             << "echo $? > status.new\n"
             << "stty -g > stty.after\n"
             << "mv status.new status\n"
-            << "exec sleep 600\n";
+            << "exec sleep 120\n";
         session_ = std::make_unique<tmux_session>("sh '" + dir_.file("run.sh") + "'", pane_columns, pane_rows);
     }
 

@@ -1,0 +1,169 @@
+// The previewer's window under Xvfb, chosen by auto: the page's rules in the phosphor's
+// colour at 4:3, keys typed into the window, a resize that keeps the aspect, and closing
+// the window as a break.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "e2e/window_xvfb.h"
+#include "platform/monitors/window/window_monitor.h"
+
+namespace {
+
+constexpr int screen_width = 720;
+constexpr int screen_height = 348;
+constexpr std::uint32_t black = 0x000000;
+constexpr std::uint32_t white = 0xFFFFFF;
+constexpr std::uint32_t amber = 0xFFB000;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Where the 4:3 picture lies in a window of the given size.
+struct letterbox {
+    double left, top, width, height;
+    static letterbox in(int window_width, int window_height) {
+        const double width = std::min<double>(window_width, window_height * 4.0 / 3);
+        const double height = width * 3 / 4;
+        return {(window_width - width) / 2, (window_height - height) / 2, width, height};
+    }
+};
+
+// How many pixels of the screenshot differ from a window showing only `rule` (or
+// nothing) lit in `colour`; within a pixel of the rule's edges either is right.
+int wrong_pixels(const rgb_picture& shot, const screen_rule* rule, std::uint32_t colour, std::string& first_wrong) {
+    if (!shot.error.empty()) {
+        first_wrong = shot.error;
+        return -1;
+    }
+    const letterbox box = letterbox::in(shot.width, shot.height);
+    const double slack = 1.5;
+    int wrong = 0;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const double sx = (x + 0.5 - box.left) * screen_width / box.width;
+            const double sy = (y + 0.5 - box.top) * screen_height / box.height;
+            bool inside = false, outside = true;
+            if (rule != nullptr) {
+                inside = sx > rule->left + slack && sx < rule->right - slack && sy > rule->top + slack &&
+                         sy < rule->bottom - slack;
+                outside = sx < rule->left - slack || sx > rule->right + slack || sy < rule->top - slack ||
+                          sy > rule->bottom + slack;
+            }
+            const std::uint32_t pixel = shot.at(x, y);
+            if ((inside && pixel == colour) || (outside && pixel == black) || (!inside && !outside)) continue;
+            if (wrong++ == 0) {
+                std::ostringstream where;
+                where << "(" << x << ", " << y << ") is " << std::hex << pixel;
+                first_wrong = where.str();
+            }
+        }
+    }
+    return wrong;
+}
+
+class previewer_in_window {
+public:
+    explicit previewer_in_window(const std::string& phosphor = "") {
+        write_rules_document(dir_.file("rules.dvi"));
+        process_ = std::make_unique<background_process>(
+            std::vector<std::string>{DVIPEEK_BINARY, dir_.file("rules.dvi")},
+            std::vector<std::string>{"DISPLAY=" + x_.name(), "DVIPEEK_MONITOR=auto", "DVIPEEK_PHOSPHOR=" + phosphor,
+                                     "DVIPEEK_SNAPSHOT=", "DVIPEEK_ADAPTER=", "WAYLAND_DISPLAY="},
+            dir_.file("stdout"), dir_.file("stderr"));
+    }
+
+    const xvfb_display& x() const { return x_; }
+    background_process& process() { return *process_; }
+    std::string err() const { return slurp(dir_.file("stderr")); }
+
+    // Waits until the window shows the rule (or nothing) as it should.
+    void expect_shows(const x_window& window, const screen_rule* rule, std::uint32_t colour, const char* what) {
+        std::string first_wrong;
+        int wrong = 0;
+        const bool right = wait_until([&] { return (wrong = wrong_pixels(window.screenshot(), rule, colour, first_wrong)) == 0; });
+        EXPECT_TRUE(right) << what << ": " << wrong << " pixels wrong, the first " << first_wrong;
+    }
+
+private:
+    xvfb_display x_;
+    scratch_directory dir_;
+    std::unique_ptr<background_process> process_;
+};
+
+class window_monitor_under_xvfb : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!platform::window_monitor_built_in()) GTEST_SKIP() << "dvipeek was built without SDL2 (libsdl2-dev)";
+        for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
+            if (!tool_found(tool)) GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, xdotool, x11-apps)";
+        }
+    }
+};
+
+constexpr screen_rule page2_shifted = {page2_rule.left - 240, page2_rule.top, page2_rule.right - 240, page2_rule.bottom};
+
+TEST_F(window_monitor_under_xvfb, keys_in_the_window_move_through_the_pages) {
+    previewer_in_window run;
+    ASSERT_TRUE(run.x().started());
+    const auto window = x_window::find(run.x(), "dvipeek");
+    ASSERT_NE(window, nullptr) << "no window; the previewer said: " << run.err();
+    run.expect_shows(*window, nullptr, white, "text mode, at the prompt");
+    const rgb_picture first = window->screenshot();
+    EXPECT_EQ(first.width, 720);
+    EXPECT_EQ(first.height, 540);
+
+    run.process().write_input("\n");  // the prompt's line still comes from standard input
+    run.expect_shows(*window, &page1_rule, white, "page 1");
+    window->press("Return");
+    run.expect_shows(*window, &page2_rule, white, "page 2");
+    window->press("Right");
+    run.expect_shows(*window, &page2_shifted, white, "page 2 shifted");
+    window->press("Left");
+    run.expect_shows(*window, &page2_rule, white, "page 2 unshifted");
+    window->press("BackSpace");
+    run.expect_shows(*window, &page1_rule, white, "back on page 1");
+    window->press("q");
+    ASSERT_TRUE(run.process().wait_for_end());
+    EXPECT_EQ(run.process().status(), 1);
+    EXPECT_EQ(run.err(), "");
+}
+
+TEST_F(window_monitor_under_xvfb, a_resized_window_keeps_the_aspect_in_amber) {
+    previewer_in_window run("amber");
+    ASSERT_TRUE(run.x().started());
+    const auto window = x_window::find(run.x(), "dvipeek");
+    ASSERT_NE(window, nullptr) << run.err();
+    run.process().write_input("\n");
+    run.expect_shows(*window, &page1_rule, amber, "720x540");
+    window->resize(1000, 540);
+    run.expect_shows(*window, &page1_rule, amber, "1000x540, bars left and right");
+    EXPECT_EQ(window->screenshot().width, 1000);
+    window->resize(640, 800);
+    run.expect_shows(*window, &page1_rule, amber, "640x800, bars above and below");
+    window->press("q");
+    ASSERT_TRUE(run.process().wait_for_end());
+    EXPECT_EQ(run.process().status(), 1);
+}
+
+TEST_F(window_monitor_under_xvfb, closing_the_window_is_a_console_break) {
+    if (!x_window::can_ask_to_close())
+        GTEST_SKIP() << "python3-xlib is not installed; it asks the window to close as a window manager would";
+    previewer_in_window run;
+    ASSERT_TRUE(run.x().started());
+    const auto window = x_window::find(run.x(), "dvipeek");
+    ASSERT_NE(window, nullptr) << run.err();
+    run.process().write_input("\n");
+    run.expect_shows(*window, &page1_rule, white, "page 1");
+    ASSERT_TRUE(window->ask_to_close());
+    ASSERT_TRUE(run.process().wait_for_end());
+    EXPECT_EQ(run.process().status(), 1);
+    EXPECT_EQ(run.err(), "");
+}
+
+}  // namespace

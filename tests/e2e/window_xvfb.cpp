@@ -1,0 +1,146 @@
+#include "e2e/window_xvfb.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace {
+
+constexpr int first_display = 140;
+// Debian's own Python, which python3-xlib serves, whatever python3 comes first on PATH.
+constexpr const char* python_with_xlib = "/usr/bin/python3";
+constexpr int displays_to_try = 50;
+
+std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// The fields of the XWD header used here, by their index among its 32-bit words.
+enum xwd_field {
+    header_size = 0,
+    pixmap_format = 2,
+    pixmap_width = 4,
+    pixmap_height = 5,
+    byte_order = 7,
+    bits_per_pixel = 11,
+    bytes_per_line = 12,
+    red_mask = 14,
+    green_mask = 15,
+    blue_mask = 16,
+    colour_count = 19,
+};
+constexpr std::size_t xwd_colour_size = 12;
+constexpr std::uint32_t z_pixmap = 2;
+
+std::uint32_t channel(std::uint32_t pixel, std::uint32_t mask) {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) ++shift;
+    return ((pixel & mask) >> shift) & 0xFF;
+}
+
+}  // namespace
+
+xvfb_display::xvfb_display() {
+    if (!tool_found("Xvfb")) return;
+    // A display number of this process's own, so tests running side by side do not meet.
+    for (int i = 0; i < displays_to_try && !started_; ++i) {
+        const int number = first_display + (getpid() + i) % 500;
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+            continue;
+        name_ = ":" + std::to_string(number);
+        server_ = std::make_unique<background_process>(
+            // Bounded, so that a test that dies leaves no server behind for long.
+            std::vector<std::string>{"timeout", "180", "Xvfb", name_, "-screen", "0", "1600x1200x24", "-nolisten", "tcp"},
+            std::vector<std::string>{});
+        started_ = wait_until([&] { return std::filesystem::exists(socket); }, std::chrono::seconds(10));
+        if (!started_) server_.reset();
+    }
+}
+
+tool_run x_window::x_tool(std::vector<std::string> argv) const {
+    argv.insert(argv.begin(), {"env", "DISPLAY=" + display_.name()});
+    return run_tool(argv);
+}
+
+std::unique_ptr<x_window> x_window::find(const xvfb_display& display, const std::string& name) {
+    std::string id;
+    wait_until([&] {
+        id = run_tool({"env", "DISPLAY=" + display.name(), "xdotool", "search", "--name", "^" + name + "$"}).out;
+        return !id.empty();
+    });
+    if (id.empty()) return nullptr;
+    id = id.substr(0, id.find('\n'));
+    return std::make_unique<x_window>(display, id);
+}
+
+void x_window::press(const std::string& key) const {
+    // No window manager gives the focus; xdotool's keys go to the focused window.
+    x_tool({"xdotool", "windowfocus", "--sync", id_});
+    x_tool({"xdotool", "key", key});
+}
+
+void x_window::resize(int width, int height) const {
+    // At the screen's corner, so that no part of the window falls off the screen and out
+    // of the screenshot.
+    x_tool({"xdotool", "windowmove", "--sync", id_, "0", "0"});
+    x_tool({"xdotool", "windowsize", "--sync", id_, std::to_string(width), std::to_string(height)});
+}
+
+bool x_window::ask_to_close() const {
+    const std::string script =
+        "import sys\n"
+        "from Xlib import X, display, protocol\n"
+        "d = display.Display()\n"
+        "w = d.create_resource_object('window', int(sys.argv[1]))\n"
+        "protocols = d.intern_atom('WM_PROTOCOLS')\n"
+        "delete = d.intern_atom('WM_DELETE_WINDOW')\n"
+        "event = protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))\n"
+        "w.send_event(event)\n"
+        "d.flush()\n";
+    return x_tool({python_with_xlib, "-c", script, id_}).status == 0;
+}
+
+bool x_window::can_ask_to_close() { return run_tool({python_with_xlib, "-c", "import Xlib"}).status == 0; }
+
+rgb_picture x_window::screenshot() const { return decode_xwd(x_tool({"xwd", "-silent", "-id", id_}).out); }
+
+rgb_picture decode_xwd(const std::string& bytes) {
+    rgb_picture picture;
+    constexpr std::size_t fixed_header = 100;
+    if (bytes.size() < fixed_header) {
+        picture.error = "no XWD header";
+        return picture;
+    }
+    auto field = [&](xwd_field f) { return big_endian(bytes, static_cast<std::size_t>(f) * 4); };
+    if (field(pixmap_format) != z_pixmap || field(bits_per_pixel) != 32) {
+        picture.error = "not a 32-bit ZPixmap";
+        return picture;
+    }
+    picture.width = static_cast<int>(field(pixmap_width));
+    picture.height = static_cast<int>(field(pixmap_height));
+    const std::size_t start = field(header_size) + field(colour_count) * xwd_colour_size;
+    const std::size_t stride = field(bytes_per_line);
+    if (bytes.size() < start + stride * static_cast<std::size_t>(picture.height)) {
+        picture.error = "XWD pixels cut short";
+        return picture;
+    }
+    const bool most_significant_first = field(byte_order) == 1;
+    picture.pixels.reserve(static_cast<std::size_t>(picture.width) * picture.height);
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const std::size_t at = start + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 4;
+            std::uint32_t pixel = 0;
+            for (std::size_t i = 0; i < 4; ++i) {
+                const auto byte = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i]));
+                pixel |= most_significant_first ? byte << (8 * (3 - i)) : byte << (8 * i);
+            }
+            picture.pixels.push_back(channel(pixel, field(red_mask)) << 16 | channel(pixel, field(green_mask)) << 8 |
+                                     channel(pixel, field(blue_mask)));
+        }
+    }
+    return picture;
+}

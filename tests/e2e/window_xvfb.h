@@ -1,0 +1,55 @@
+// An X server of the test's own (Xvfb), and what a person does to a window on it: find
+// it, type into it, resize or close it, look at it (a screenshot by xwd).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/monitor_tools.h"
+
+class xvfb_display {
+public:
+    xvfb_display();
+    bool started() const { return started_; }
+    // ":n", for DISPLAY.
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+    std::unique_ptr<background_process> server_;
+    bool started_ = false;
+};
+
+struct rgb_picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // 0xRRGGBB
+    std::string error;
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+class x_window {
+public:
+    x_window(const xvfb_display& display, std::string id) : display_(display), id_(std::move(id)) {}
+    // The first window of this exact name, when it appears.
+    static std::unique_ptr<x_window> find(const xvfb_display& display, const std::string& name);
+
+    // Keys as xdotool names them: "Return", "Right", "q", "BackSpace".
+    void press(const std::string& key) const;
+    void resize(int width, int height) const;
+    // Whether python3-xlib, which asks windows to close, is there.
+    static bool can_ask_to_close();
+    // What the close button asks of the program (WM_DELETE_WINDOW); false if it could not.
+    bool ask_to_close() const;
+    rgb_picture screenshot() const;
+
+private:
+    tool_run x_tool(std::vector<std::string> argv) const;
+    const xvfb_display& display_;
+    std::string id_;
+};
+
+// The XWD file format that xwd writes: 32-bit ZPixmap, either byte order.
+rgb_picture decode_xwd(const std::string& bytes);
