@@ -3,7 +3,7 @@
 # they are all there already.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libpng-dev libsdl2-dev tmux xvfb xdotool clang libclang-rt-14-dev
+          libpng-dev libsdl2-dev tmux xvfb xdotool x11-apps python3-xlib clang libclang-rt-14-dev
           texlive-binaries texlive-base man-db groff-base)
 missing=()
 for p in "${packages[@]}"; do
