@@ -77,8 +77,10 @@ void skip_font_def() {
     read_unsigned(dvi(), 4);  // checksum
     read_unsigned(dvi(), 4);  // scaled size
     read_unsigned(dvi(), 4);  // design size
-    const std::int32_t a = read_unsigned(dvi(), 1);
-    const std::int32_t l = read_unsigned(dvi(), 1);
+    // The lengths are bytes: at the end of the file the -1 read in their place would
+    // step back onto this fnt_def and skip it again for ever.
+    const std::int32_t a = read_unsigned(dvi(), 1) & 0xFF;
+    const std::int32_t l = read_unsigned(dvi(), 1) & 0xFF;
     dvi().seek_cur(a + l);
 }
 
