@@ -85,34 +85,37 @@ console_wait console::read_key(const wait_hooks& hooks) {
     return next_key(hooks);
 }
 
-console_wait console::next_key(const wait_hooks& hooks) {
+std::optional<console_wait> console::key_from_pending() {
     bool sequence_expired = false;
+    while (!pending_.empty()) {
+        const decoded_key key = decode_key(pending_, !at_end_ && !sequence_expired);
+        if (key.kind == decoded_key::need_more) {
+            const arrival more = wait_for_bytes(escape_sequence_wait_ms);
+            if (more == arrival::brk) return console_wait{console_wait::brk};
+            sequence_expired = more != arrival::bytes;
+            continue;
+        }
+        consume(key.consumed);
+        sequence_expired = false;
+        if (key.kind == decoded_key::key) return console_wait{console_wait::done, key.code};
+        if (key.kind == decoded_key::brk) return console_wait{console_wait::brk};
+    }
+    return std::nullopt;
+}
+
+console_wait console::next_key(const wait_hooks& hooks) {
     bool woken = true;
     for (;;) {
         if (breaks_.take()) return {console_wait::brk};
-        if (!pending_.empty()) {
-            const decoded_key key = decode_key(pending_, !at_end_ && !sequence_expired);
-            if (key.kind == decoded_key::need_more) {
-                const arrival more = wait_for_bytes(escape_sequence_wait_ms);
-                if (more == arrival::brk) return {console_wait::brk};
-                sequence_expired = more != arrival::bytes;
-                continue;
-            }
-            consume(key.consumed);
-            sequence_expired = false;
-            if (key.kind == decoded_key::key) return {console_wait::done, key.code};
-            if (key.kind == decoded_key::brk) return {console_wait::brk};
-            continue;
-        }
+        if (const auto key = key_from_pending()) return *key;
         if (at_end_) return {console_wait::end_of_input};
         if (woken && hooks.wake) {
-            // What was typed comes before what the hooks hold.
-            if (const arrival typed = wait_for_bytes(0); typed == arrival::brk) return {console_wait::brk};
-            if (!pending_.empty() || at_end_) continue;
+            const arrival typed = wait_for_bytes(0);
+            if (typed == arrival::brk) return {console_wait::brk};
+            if (typed != arrival::timeout) continue;  // what was typed comes before the hooks' keys
             if (const auto code = hooks.wake()) return {console_wait::done, *code};
         }
-        const arrival came =
-            wait_for_bytes(hooks.take_turns ? hook_turn_ms : wait_forever, &hooks);
+        const arrival came = wait_for_bytes(hooks.take_turns ? hook_turn_ms : wait_forever, &hooks);
         if (came == arrival::brk) return {console_wait::brk};
         woken = came == arrival::timeout || came == arrival::interrupted;
     }

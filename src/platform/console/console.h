@@ -51,6 +51,9 @@ private:
     arrival wait_for_bytes(int timeout_ms, const wait_hooks* hooks = nullptr);
     arrival input_ended();
     console_wait next_key(const wait_hooks& hooks);
+    // The first key the bytes read so far hold, waiting a moment for the rest of an escape
+    // sequence; none when they hold no key (sequences of no key are dropped).
+    std::optional<console_wait> key_from_pending();
     void consume(std::size_t count);
 
     int input_fd_;

@@ -69,6 +69,22 @@ TEST(HostConsoleOnTerminal, KeysComeOneByOneWithoutEcho) {
     EXPECT_EQ(wait_for_exit(child), break_status);
 }
 
+TEST(HostConsoleOnTerminal, CtrlCAtThePromptBreaks) {
+    auto child = start_on_terminal([] {
+        install_plain_host();
+        std::atexit(report_terminal_at_exit);
+        platform::machine().write_out("prompt");
+        platform::machine().read_line();
+        platform::machine().write_out("line read");
+    });
+    read_until(child.terminal, "prompt");
+    send(child.terminal, "typed, then \x03");
+    const std::string rest = read_to_end(child.terminal);
+    EXPECT_TRUE(rest.ends_with("break|canonical=1 echo=1\r\n")) << rest;
+    EXPECT_EQ(rest.find("line read"), std::string::npos) << rest;
+    EXPECT_EQ(wait_for_exit(child), break_status);
+}
+
 class HostConsoleSignal : public testing::TestWithParam<int> {};
 
 TEST_P(HostConsoleSignal, BreaksTheWaitAndGivesTheTerminalBack) {
