@@ -1,5 +1,7 @@
 #include "hercules/hercules.h"
 
+#include <algorithm>
+
 #include "platform/machine.h"
 
 // 6845 registers 0 to 11: horizontal total, horizontal displayed, horizontal sync position,
@@ -34,10 +36,87 @@ void fill_words(std::uint8_t* page, std::uint8_t low, std::uint8_t high) {
     }
 }
 
+// Rows plotted side by side in herc_plot_block. A read-modify-write of a byte has to wait
+// for the one before it to the same byte; with up to eight rows in turn it seldom does.
+constexpr int rows_side_by_side = 8;
+
+// What the rows of a block share: where they start in a line, and where the bitmap's
+// bits for each byte of display memory begin.
+struct block_columns {
+    int first_byte;       // of a line
+    int bytes;            // of a line that the block touches
+    unsigned first_mask;  // the block's pixels in its first and last byte start and end here
+    unsigned last_mask;
+    int source_byte;      // bitmap byte (from -1) holding the bit under the first byte's top bit
+    int shift;            // that bit's place in it, 0 for the top bit
+    int stride;
+};
+
+block_columns columns_of(int x, int first, int count, int stride) {
+    const int last = x + count - 1;
+    const int under_top_bit = first - x % 8;  // from -7: the block may start within a byte
+    const int source_byte = under_top_bit >= 0 ? under_top_bit / 8 : -1;
+    return {x / 8,
+            last / 8 - x / 8 + 1,
+            0x80u >> (x % 8),
+            0x80u >> (last % 8),
+            source_byte,
+            under_top_bit - 8 * source_byte,
+            stride};
+}
+
+// The eight bitmap bits under byte j of the block's part of a line; bits outside the
+// bitmap's row are 0.
+unsigned bits_under(const std::uint8_t* row, const block_columns& c, int j) {
+    const int q = c.source_byte + j;
+    const unsigned high = q >= 0 ? row[q] : 0u;
+    const unsigned low = q + 1 < c.stride ? row[q + 1] : 0u;
+    return (((high << 8) | low) >> (8 - c.shift)) & 0xFFu;
+}
+
+template <int n>
+void plot_rows(std::uint8_t* page, int y, const std::uint8_t* bits, const block_columns& c) {
+    volatile std::uint8_t* line[n];
+    for (int r = 0; r < n; ++r) line[r] = page + herc_offset(0, y + r) + c.first_byte;
+    unsigned mask = c.first_mask;
+    for (int j = 0; j < c.bytes; ++j, mask = 0x80u) {
+        unsigned value[n];
+        for (int r = 0; r < n; ++r) value[r] = bits_under(bits + r * c.stride, c, j);
+        const unsigned end = j == c.bytes - 1 ? c.last_mask : 0x01u;
+        for (;; mask >>= 1) {
+            for (int r = 0; r < n; ++r) {
+                volatile std::uint8_t& byte = line[r][j];
+                const unsigned old = byte;
+                byte = static_cast<std::uint8_t>(old ^ ((old ^ value[r]) & mask));
+            }
+            if (mask == end) break;
+        }
+    }
+}
+
 }  // namespace
 
-std::uint8_t* herc_memory() {
-    if (hercules.memory == nullptr) hercules.memory = platform::machine().display_memory();
+void herc_plot_block(int x, int y, int rows, const std::uint8_t* bits, int stride, int first,
+                     int count) {
+    std::uint8_t* page = herc_memory();
+    const block_columns c = columns_of(x, first, count, stride);
+    for (int r = 0; r < rows; r += rows_side_by_side) {
+        const std::uint8_t* from = bits + r * stride;
+        switch (std::min(rows - r, rows_side_by_side)) {
+            case 1: plot_rows<1>(page, y + r, from, c); break;
+            case 2: plot_rows<2>(page, y + r, from, c); break;
+            case 3: plot_rows<3>(page, y + r, from, c); break;
+            case 4: plot_rows<4>(page, y + r, from, c); break;
+            case 5: plot_rows<5>(page, y + r, from, c); break;
+            case 6: plot_rows<6>(page, y + r, from, c); break;
+            case 7: plot_rows<7>(page, y + r, from, c); break;
+            default: plot_rows<8>(page, y + r, from, c); break;
+        }
+    }
+}
+
+std::uint8_t* herc_fetch_memory() {
+    hercules.memory = platform::machine().display_memory();
     return hercules.memory;
 }
 

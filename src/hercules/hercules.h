@@ -34,7 +34,12 @@ struct hercules_state {
 };
 extern hercules_state hercules;
 
-std::uint8_t* herc_memory();
+// The machine's display memory; asked for once, as the pointer stays valid, so that a
+// pixel costs no call.
+std::uint8_t* herc_fetch_memory();
+inline std::uint8_t* herc_memory() {
+    return hercules.memory != nullptr ? hercules.memory : herc_fetch_memory();
+}
 
 int herc_detect();
 void herc_graphics();
@@ -56,3 +61,11 @@ inline void herc_plot(std::uint16_t x, std::uint16_t y, int on) {
     const auto mask = static_cast<std::uint8_t>(1u << (7 - (x % 8)));
     *byte = on ? static_cast<std::uint8_t>(*byte | mask) : static_cast<std::uint8_t>(*byte & ~mask);
 }
+
+// Plots a block of pixels that lies wholly on the screen: pixel (x + i, y + r), for i
+// below count and r below rows, is set or cleared as bit first + i of row r of bits is
+// (rows of stride bytes, leftmost pixel in the top bit). Each pixel is one
+// read-modify-write of page 0, as herc_plot makes it; herc_plot's per-pixel address
+// arithmetic is done once per row and byte instead.
+void herc_plot_block(int x, int y, int rows, const std::uint8_t* bits, int stride,
+                     int first, int count);

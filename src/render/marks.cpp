@@ -41,17 +41,16 @@ void draw_glyph(const char_entry& glyph) {
     const int top = pos.vv + rows_above_origin - glyph.y_offset - pos.view_top;
     const int left = pos.hh - glyph.x_offset - pos.view_left;
     const int bytes_per_row = (glyph.width + 7) / 8;
-    // Columns off the screen are dropped here rather than by herc_plot, so that no
-    // column can wrap round 16 bits onto the screen.
-    const int first = std::max(0, -left);
-    const int last = std::min<int>(glyph.width, screen_width - left);
-    const std::uint8_t* row = glyph.bitmap;
-    for (int r = 0; r < glyph.height; ++r, row += bytes_per_row) {
-        for (int k = first; k < last; ++k) {
-            herc_plot(static_cast<std::uint16_t>(left + k), static_cast<std::uint16_t>(top + r),
-                      (row[k / 8] >> (7 - k % 8)) & 1);
-        }
-    }
+    // Only the part on the screen is plotted, as herc_plot would drop the rest; so no
+    // column can wrap round 16 bits onto the screen either.
+    const int first_column = std::max(0, -left);
+    const int last_column = std::min<int>(glyph.width, screen_width - left);
+    const int first_row = std::max(0, -top);
+    const int last_row = std::min<int>(glyph.height, screen_height - top);
+    if (first_column >= last_column || first_row >= last_row) return;
+    herc_plot_block(left + first_column, top + first_row, last_row - first_row,
+                    glyph.bitmap + first_row * bytes_per_row, bytes_per_row, first_column,
+                    last_column - first_column);
 }
 
 void set_rule(std::int32_t a, std::int32_t b, int advance) {

@@ -1,0 +1,45 @@
+// Bands of a dense page made by TeX: the page interpreted again from its bop and one band
+// plotted pixel by pixel, as every key that redraws it does. The glyphs are decoded by
+// the untimed first pass, so what is timed is interpretation, plotting and the clear.
+#include <benchmark/benchmark.h>
+
+#include "driver/page_loop.h"
+#include "support/bench_machine.h"
+
+namespace {
+
+constexpr const char* dense_page = "100";
+
+// Left redraws the band just shown (unshifted); Space steps to the next band.
+void band_of_dense_page(benchmark::State& state) {
+    const auto band = static_cast<int>(state.range(0));
+    int waits = 0;
+    bench::bench_machine m([&]() -> std::uint16_t {
+        ++waits;
+        if (waits <= band) return key::space;
+        return state.KeepRunning() ? key::left : key::q;
+    });
+    const int status = m.run_program({"-b", "-x", dense_page, bench::document("dense")});
+    if (status != 1 || !m.err.empty() || waits <= band) state.SkipWithError(("the preview failed: " + m.err).c_str());
+}
+BENCHMARK(band_of_dense_page)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// Every band of every page of the 320-page document, Space after Space, from start-up to
+// the postamble: the headless pass without the process and its picture decoding.
+void whole_dense_document(benchmark::State& state) {
+    int bands = 0;
+    for (auto _ : state) {
+        bench::bench_machine m([&]() -> std::uint16_t {
+            ++bands;
+            return key::space;
+        });
+        const int status = m.run_program({"-b", bench::document("dense")});
+        if (status != 1 || !m.err.empty()) state.SkipWithError(("the preview failed: " + m.err).c_str());
+    }
+    state.counters["bands"] = benchmark::Counter(bands, benchmark::Counter::kAvgIterations);
+    state.counters["per_band"] =
+        benchmark::Counter(bands, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(whole_dense_document)->Unit(benchmark::kMillisecond);
+
+}  // namespace
