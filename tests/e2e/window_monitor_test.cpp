@@ -3,6 +3,7 @@
 // the window as a break.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -67,6 +68,14 @@ int wrong_pixels(const rgb_picture& shot, const screen_rule* rule, std::uint32_t
     return wrong;
 }
 
+// The libraries SDL loads (D-Bus, the GL driver) keep a little memory to the end that they
+// never free; a sanitizer build's leak check would report it as the previewer's.
+std::string without_leak_check() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (options != nullptr && *options != '\0' ? std::string(options) + ":" : "") +
+           "detect_leaks=0";
+}
+
 class previewer_in_window {
 public:
     explicit previewer_in_window(const std::string& phosphor = "") {
@@ -74,7 +83,7 @@ public:
         process_ = std::make_unique<background_process>(
             std::vector<std::string>{DVIPEEK_BINARY, dir_.file("rules.dvi")},
             std::vector<std::string>{"DISPLAY=" + x_.name(), "DVIPEEK_MONITOR=auto", "DVIPEEK_PHOSPHOR=" + phosphor,
-                                     "DVIPEEK_SNAPSHOT=", "DVIPEEK_ADAPTER=", "WAYLAND_DISPLAY="},
+                                     "DVIPEEK_SNAPSHOT=", "DVIPEEK_ADAPTER=", "WAYLAND_DISPLAY=", without_leak_check()},
             dir_.file("stdout"), dir_.file("stderr"));
     }
 
