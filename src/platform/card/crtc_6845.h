@@ -44,7 +44,6 @@ public:
     void write(std::uint8_t value);
 
     const crtc_registers& registers() const { return registers_; }
-    std::uint8_t selected() const { return index_; }
 
 private:
     crtc_registers registers_{};

@@ -35,7 +35,7 @@ picture decode_picture(const std::uint8_t* memory, const crtc_registers& r, card
     const int lines = scan_lines_per_row(r);
     picture shown;
     shown.width = clocks * pixels_per_clock;
-    shown.height = rows * lines;
+    shown.height = displayed_scan_lines(r);
     shown.bits.resize(static_cast<std::size_t>(shown.height) * shown.stride());
     const std::uint8_t* page = memory + shown_page(mode) * card_page_size;
     std::uint8_t* out = shown.bits.data();

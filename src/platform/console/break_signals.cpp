@@ -1,7 +1,6 @@
 #include "platform/console/break_signals.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,11 +47,6 @@ break_signals::~break_signals() {
     write_end = -1;
     close(pipe_[0]);
     close(pipe_[1]);
-}
-
-bool break_signals::pending() const {
-    pollfd p = {pipe_[0], POLLIN, 0};
-    return poll(&p, 1, 0) > 0;
 }
 
 bool break_signals::take() {

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <csignal>
-#include <optional>
-#include <string>
 
 namespace platform {
 
@@ -19,7 +17,6 @@ public:
 
     // Readable once a break has arrived; for poll.
     int fd() const { return pipe_[0]; }
-    bool pending() const;
     // Whether a break has arrived since the last call; empties the pipe.
     bool take();
 

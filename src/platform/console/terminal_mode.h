@@ -12,7 +12,6 @@ public:
     terminal_mode(const terminal_mode&) = delete;
     terminal_mode& operator=(const terminal_mode&) = delete;
 
-    bool is_terminal() const { return is_terminal_; }
     // Keys arrive byte by byte, without echo, Ctrl-C as a byte; output is left as it was.
     // Nothing happens when the input is not a terminal.
     void enter_raw();

@@ -18,7 +18,6 @@ public:
     // The picture in the next file; what went wrong, or empty.
     std::string write(const picture& shown);
 
-    int written() const { return next_ - 1; }
 
 private:
     snapshot_pattern pattern_;

@@ -27,7 +27,6 @@ TEST(Crtc6845, RegistersKeepOnlyTheirWidth) {
 TEST(Crtc6845, IndexRegisterHoldsFiveBitsAndPastR17SelectsNothing) {
     crtc_6845 crtc;
     crtc.select(0x21);
-    EXPECT_EQ(crtc.selected(), 1);
     crtc.write(0x2D);
     EXPECT_EQ(crtc.registers()[1], 0x2D);
     crtc.select(0x1F);

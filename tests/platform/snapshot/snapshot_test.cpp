@@ -90,7 +90,6 @@ TEST(SnapshotWriter, WritesNumberedFilesFromOne) {
         const auto second = picture_of({"#.", ".#"});
         EXPECT_EQ(writer.write(first), "");
         EXPECT_EQ(writer.write(second), "");
-        EXPECT_EQ(writer.written(), 2);
         const auto read = extension == ".pbm" ? read_pbm : read_grey_png;
         EXPECT_EQ(read(file_bytes(dir.path() + "/shot-01" + extension)), first) << extension;
         EXPECT_EQ(read(file_bytes(dir.path() + "/shot-02" + extension)), second) << extension;
