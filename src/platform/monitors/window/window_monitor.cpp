@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <string_view>
 
 #include "platform/console/key_decoder.h"
 #include "platform/monitors/window/phosphor.h"
@@ -120,6 +121,11 @@ private:
     bool break_raised_ = false;
 };
 
+// SDL falls back on drivers that draw into memory when no display answers.
+bool shows_a_person(std::string_view driver) {
+    return driver != "offscreen" && driver != "dummy" && driver != "evdev";
+}
+
 monitor_choice sdl_failure(const char* what) {
     std::string error = std::string("DVIPEEK_MONITOR=window: ") + what + ": " + SDL_GetError();
     SDL_Quit();
@@ -137,6 +143,10 @@ monitor_choice open_window_monitor(const monitor_surroundings& surroundings) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // crisp pixels, as on the tube
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return sdl_failure("no display");
+    if (!shows_a_person(SDL_GetCurrentVideoDriver())) {
+        SDL_SetError("only SDL's %s video driver, which shows nobody anything", SDL_GetCurrentVideoDriver());
+        return sdl_failure("no display");
+    }
     SDL_Window* window = SDL_CreateWindow("dvipeek", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, window_width,
                                           window_height, SDL_WINDOW_RESIZABLE);
     if (window == nullptr) return sdl_failure("no window");

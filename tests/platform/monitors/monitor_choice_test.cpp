@@ -1,0 +1,119 @@
+// The terminal and window monitors as DVIPEEK_MONITOR and auto choose them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "platform/monitors/select.h"
+#include "platform/monitors/terminal/terminal_monitor.h"
+#include "platform/monitors/window/window_monitor.h"
+
+namespace {
+
+using platform::monitor_surroundings;
+using platform::terminal_graphics;
+
+platform::environment_lookup lookup_in(std::map<std::string, std::string> values) {
+    return [values](const std::string& name) -> std::optional<std::string> {
+        const auto found = values.find(name);
+        if (found == values.end()) return std::nullopt;
+        return found->second;
+    };
+}
+
+// SDL looks at the process's own DISPLAY; these tests need it to find none.
+class without_display : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+            if (const char* value = std::getenv(name)) saved_[name] = value;
+            unsetenv(name);
+        }
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+    }
+
+private:
+    std::map<std::string, std::string> saved_;
+};
+
+std::optional<terminal_graphics> terminal_graphics_of(const platform::monitor_choice& choice) {
+    const auto* terminal = dynamic_cast<const platform::terminal_monitor*>(choice.chosen.get());
+    if (terminal == nullptr) return std::nullopt;
+    return terminal->graphics();
+}
+
+TEST_F(without_display, terminal_takes_its_graphics_from_the_override_or_else_asks_nobody_off_a_terminal) {
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> env;
+        terminal_graphics graphics;
+    } cases[] = {
+        {"override", {{"DVIPEEK_TERMINAL_GRAPHICS", "sixel"}}, terminal_graphics::sixel},
+        {"kitty by TERM", {{"TERM", "xterm-kitty"}}, terminal_graphics::kitty},
+        {"standard output no terminal: braille without a question", {{"TERM", "xterm"}}, terminal_graphics::braille},
+    };
+    for (const auto& c : cases) {
+        const platform::monitor_choice choice = platform::select_monitor("terminal", {false, lookup_in(c.env)});
+        EXPECT_EQ(choice.error, "") << c.what;
+        EXPECT_EQ(terminal_graphics_of(choice), c.graphics) << c.what;
+    }
+}
+
+TEST_F(without_display, settings_that_name_nothing_are_refused) {
+    const struct {
+        const char* monitor;
+        std::map<std::string, std::string> env;
+        const char* error;
+    } cases[] = {
+        {"terminal", {{"DVIPEEK_TERMINAL_GRAPHICS", "ascii"}},
+         "DVIPEEK_TERMINAL_GRAPHICS=ascii: no such terminal graphics (braille, sixel, kitty)"},
+        {"window", {{"DVIPEEK_PHOSPHOR", "blue"}},
+         platform::window_monitor_built_in() ? "DVIPEEK_PHOSPHOR=blue: no such phosphor (white, green, amber)"
+                                             : "DVIPEEK_MONITOR=window: this dvipeek was built without SDL2"},
+    };
+    for (const auto& c : cases) {
+        const platform::monitor_choice choice = platform::select_monitor(c.monitor, {true, lookup_in(c.env)});
+        EXPECT_EQ(choice.chosen, nullptr) << c.monitor;
+        EXPECT_EQ(choice.error, c.error) << c.monitor;
+    }
+}
+
+TEST_F(without_display, window_without_a_display_says_so) {
+    const platform::monitor_choice choice = platform::select_monitor("window", {true, lookup_in({})});
+    EXPECT_EQ(choice.chosen, nullptr);
+    const std::string expected = platform::window_monitor_built_in() ? "DVIPEEK_MONITOR=window: no display: "
+                                                                     : "DVIPEEK_MONITOR=window: this dvipeek was built without SDL2";
+    EXPECT_EQ(choice.error.rfind(expected, 0), 0u) << choice.error;
+}
+
+TEST_F(without_display, auto_falls_back_from_the_window_to_the_terminal_to_none) {
+    const struct {
+        const char* what;
+        bool stdout_is_terminal;
+        std::map<std::string, std::string> env;
+        bool terminal;
+    } cases[] = {
+        {"a terminal", true, {}, true},
+        {"a display named that cannot be reached, and a terminal", true, {{"DISPLAY", ":99"}}, true},
+        {"neither", false, {{"DISPLAY", ":99"}}, false},
+    };
+    for (const auto& c : cases) {
+        const platform::monitor_choice choice = platform::select_monitor("auto", {c.stdout_is_terminal, lookup_in(c.env)});
+        EXPECT_EQ(choice.error, "") << c.what;
+        EXPECT_EQ(terminal_graphics_of(choice).has_value(), c.terminal) << c.what;
+        if (!c.terminal) {
+            EXPECT_EQ(choice.chosen, nullptr) << c.what;
+        }
+    }
+}
+
+TEST_F(without_display, auto_reports_a_phosphor_of_no_name_where_it_would_open_a_window) {
+    if (!platform::window_monitor_built_in()) GTEST_SKIP() << "built without SDL2: auto never opens a window";
+    const platform::monitor_choice choice =
+        platform::select_monitor("auto", {true, lookup_in({{"DISPLAY", ":0"}, {"DVIPEEK_PHOSPHOR", "red"}})});
+    EXPECT_EQ(choice.error, "DVIPEEK_PHOSPHOR=red: no such phosphor (white, green, amber)");
+}
+
+}  // namespace
