@@ -1,10 +1,12 @@
 // First use of glyphs: every glyph of the 48 real fonts of manyfonts.dvi decoded from its
-// PK file and reduced to screen resolution, in either PK encoding. Each pass starts from
-// the entries as the character directory left them, so every decode is a first one.
+// PK file and reduced to screen resolution, in either PK encoding; and decoded alone, to
+// tell the two steps apart. Each pass starts from the entries as the character directory
+// left them, so every decode is a first one.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "driver/settings.h"
 #include "pk/font_table.h"
 #include "pk/glyph_raster.h"
 #include "support/bench_machine.h"
@@ -33,12 +35,12 @@ std::vector<glyph_to_load> glyphs_in(encoding wanted) {
 
 void first_use_of_glyphs(benchmark::State& state, encoding wanted, bool reduce) {
     bench::bench_machine m;
-    std::vector<std::string> args{bench::document("manyfonts")};
-    if (!reduce) args.insert(args.begin(), "-s");
-    if (!m.run_start_up(args)) {
+    if (!m.run_start_up({bench::document("manyfonts")})) {
         state.SkipWithError(("start-up failed: " + m.err).c_str());
         return;
     }
+    // Not -s, which would ask for the fonts at screen resolution: the same fonts, unreduced.
+    settings.revamp_on = reduce;
     std::vector<glyph_to_load> glyphs = glyphs_in(wanted);
     for (auto _ : state) {
         for (auto& g : glyphs) {
@@ -55,7 +57,7 @@ void first_use_of_glyphs(benchmark::State& state, encoding wanted, bool reduce) 
 }
 BENCHMARK_CAPTURE(first_use_of_glyphs, runs_reduced, encoding::runs, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(first_use_of_glyphs, bitmap_reduced, encoding::bitmap, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(first_use_of_glyphs, runs_unreduced, encoding::runs, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(first_use_of_glyphs, bitmap_unreduced, encoding::bitmap, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(first_use_of_glyphs, runs_decoded_only, encoding::runs, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(first_use_of_glyphs, bitmap_decoded_only, encoding::bitmap, false)->Unit(benchmark::kMillisecond);
 
 }  // namespace

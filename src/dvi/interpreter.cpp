@@ -156,14 +156,15 @@ static_assert(std::size(high_table) == dvi_op::post_post - table_high_first + 1)
 }  // namespace
 
 void do_command(std::int32_t command) {
-    if (command >= table_low_first && command <= dvi_op::z4) {
+    // Characters first: most commands of a page are set_char_0 to set_char_127.
+    if (command >= 0 && command <= dvi_op::set_char_127) {
+        if (shown()) set_char(static_cast<std::int16_t>(command), dvi_op::set1);
+    } else if (command >= table_low_first && command <= dvi_op::z4) {
         low_table[command - table_low_first](command);
     } else if (command >= table_high_first && command <= dvi_op::post_post) {
         high_table[command - table_high_first](command);
     } else if (command >= dvi_op::fnt_num_0 && command <= dvi_op::fnt_num_63) {
         if (shown()) select_font(command - dvi_op::fnt_num_0);
-    } else if (command >= 0 && command <= dvi_op::set_char_127) {
-        if (shown()) set_char(static_cast<std::int16_t>(command), dvi_op::set1);
     } else {
         error_exit_with("%d is an undefined command", command);
     }

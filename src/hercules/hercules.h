@@ -49,9 +49,12 @@ void herc_screen_off();
 void herc_show_page();
 void herc_clear_page(int page);
 
-// Byte offset of pixel (x, y) within a page.
+// Byte offset of pixel (x, y) of the screen within a page. Worked out unsigned, which
+// costs a shift where a signed division by 4 or 8 costs several steps.
 constexpr int herc_offset(int x, int y) {
-    return (y % 4) * bank_size + (y / 4) * bytes_per_line + x / 8;
+    const auto column = static_cast<unsigned>(x);
+    const auto row = static_cast<unsigned>(y);
+    return static_cast<int>((row % 4) * bank_size + (row / 4) * bytes_per_line + column / 8);
 }
 
 // One read-modify-write of page 0 per pixel; pixels off the screen are dropped.

@@ -1,5 +1,7 @@
 #include "platform/card/decode_picture.h"
 
+#include <cstring>
+
 namespace platform {
 
 namespace {
@@ -19,6 +21,13 @@ int shown_page(card_mode mode) {
 }
 
 void fetch_scan_line(const std::uint8_t* bank, int row_address, int clocks, std::uint8_t* out) {
+    // A line that does not wrap round the end of the bank is one run of bytes, as it is
+    // in the picture the program draws.
+    const int start = (row_address * bytes_per_clock) & address_mask;
+    if (start + clocks * bytes_per_clock <= card_bank_size) {
+        std::memcpy(out, bank + start, static_cast<std::size_t>(clocks * bytes_per_clock));
+        return;
+    }
     for (int clock = 0; clock < clocks; ++clock) {
         const int at = ((row_address + clock) * bytes_per_clock) & address_mask;
         out[clock * bytes_per_clock] = bank[at];
