@@ -5,7 +5,7 @@
 #include "common/program.h"
 #include "driver/page_loop.h"
 #include "driver/start_up.h"
-#include "dvi/interpreter.h"
+#include "fuzz/harness/drawing_meter.h"
 #include "fuzz/harness/fixture_fonts.h"
 #include "fuzz/harness/fuzz_machine.h"
 #include "hercules/hercules.h"
@@ -99,7 +99,7 @@ run_outcome run_dvi_input(const std::uint8_t* data, std::size_t size) {
 
     return m.run([&] {
         start_up(static_cast<int>(argv.size()), argv.data());
-        command_loop();
+        metered_command_loop();
     });
 }
 

@@ -1,5 +1,5 @@
 // The DVI fuzz target's entry point: the whole program run on one input, from start-up
-// through every page the scripted keys reach.
+// through every page the scripted keys reach (or until its drawing budget is spent).
 //
 // Input layout: byte 0 holds flags, byte 1 a value some of them use, then, when the flag
 // carried_font is set, a 2-byte length and that many bytes of a PK file that is served
