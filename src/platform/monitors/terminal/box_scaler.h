@@ -33,9 +33,10 @@ private:
     std::vector<span> column_spans_;
     std::vector<span> row_spans_;
     std::vector<std::uint8_t> packed_;   // the source rows of a span, ORed together
-    std::vector<int> lit_before_;        // lit source pixels left of each column
+    std::vector<std::uint8_t> pixels_;   // those rows as one byte a pixel
     std::vector<std::uint8_t> scaled_;
     span cached_{-1, -1};
+    bool growing_across_;  // each scaled pixel then lies over one picture pixel
 };
 
 }  // namespace platform

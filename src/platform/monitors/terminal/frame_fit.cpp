@@ -12,6 +12,10 @@ namespace {
 constexpr int guessed_cell_width = 10;
 constexpr int guessed_cell_height = 20;
 
+// Twice the 540 lines of the card's monitor: a larger image would add bytes to every
+// frame but no detail.
+constexpr int largest_sixel_height = 1080;
+
 struct cell_shape {
     double width;
     double height;
@@ -60,7 +64,8 @@ frame_place fit_pixels(const terminal_size& size) {
     const int usable_rows = std::max(size.rows - 1, 1);
     const extent box = fit_aspect(size.columns * cell.width, usable_rows * cell.height);
     frame_place place;
-    place.height_pixels = std::max(band, static_cast<int>(box.height) / band * band);
+    const int height = std::min(static_cast<int>(box.height), largest_sixel_height);
+    place.height_pixels = std::max(band, height / band * band);
     place.width_pixels = std::max(1, place.height_pixels * monitor_aspect_width / monitor_aspect_height);
     place.columns = clamp_count(std::ceil(place.width_pixels / cell.width), size.columns);
     place.rows = clamp_count(std::ceil(place.height_pixels / cell.height), usable_rows);

@@ -31,8 +31,8 @@ inline constexpr int monitor_aspect_height = 3;
 // Cells the 4:3 frame covers, for output that the terminal scales to whole cells (braille,
 // kitty). The pixel size is the cells' own.
 frame_place fit_cells(const terminal_size& size);
-// An image of exact 4:3 pixels for Sixel: its height a multiple of six (one band), kept off
-// the last row so that drawing it never scrolls the screen.
+// An image of exact 4:3 pixels for Sixel: its height a multiple of six (one band) and at
+// most 1080, kept off the last row so that drawing it never scrolls the screen.
 frame_place fit_pixels(const terminal_size& size);
 
 }  // namespace platform

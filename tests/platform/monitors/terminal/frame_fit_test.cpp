@@ -74,4 +74,12 @@ TEST(frame_fit, pixels_grow_with_the_window) {
     EXPECT_EQ(fit_pixels({160, 49, 1600, 980}).height_pixels, 960);
 }
 
+TEST(frame_fit, pixels_stop_at_twice_the_monitor_and_stay_centred) {
+    const frame_place place = fit_pixels({320, 90, 3840, 2160});  // 4K, cells 12x24
+    EXPECT_EQ(place.height_pixels, 1080);
+    EXPECT_EQ(place.width_pixels, 1440);
+    EXPECT_EQ(place.column, (3840 - 1440) / 2 / 12 + 1);
+    EXPECT_EQ(place.row, (89 * 24 - 1080) / 2 / 24 + 1);
+}
+
 }  // namespace
