@@ -103,6 +103,38 @@ bytes_t page_with(std::int32_t count0, int pages) {
     return w.post(99, 2000, 7).bytes;
 }
 
+// More fonts than the open-file table holds, used in turn on two pages, so that files are
+// closed to make room and opened again; the names are served real fonts chosen by name.
+bytes_t many_fonts_document() {
+    dvi_writer w;
+    w.pre();
+    constexpr int font_count = 24;
+    for (int k = 0; k < font_count; ++k) w.define(font10(k, "font" + std::to_string(k)));
+    for (int page = 1; page <= 2; ++page) {
+        w.bop(page).down(pixel_down * 40);
+        // Skipped when the postamble defined the fonts; with -p the first page defines them.
+        if (page == 1) {
+            for (int k = 0; k < font_count; ++k) w.fnt_def(1, font10(k, "font" + std::to_string(k)));
+        }
+        for (int k = 0; k < font_count; ++k) w.fnt(1, static_cast<std::uint32_t>((k * 7 + page) % font_count)).set_char('a');
+        w.eop();
+    }
+    return w.post().bytes;
+}
+
+// Nesting to the deepest level the postamble allows, and one level more on the next page.
+bytes_t deep_nesting_document() {
+    dvi_writer w;
+    w.pre().define(crafted(0));
+    w.bop(1).fnt_num(0);
+    for (int i = 0; i < 99; ++i) w.push().right(pixel_across * 3).set_char('A');
+    for (int i = 0; i < 99; ++i) w.pop();
+    w.eop().bop(2);
+    for (int i = 0; i < 101; ++i) w.push();
+    w.eop();
+    return w.post(99).bytes;
+}
+
 void write(const fs::path& path, const bytes_t& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                  static_cast<std::streamsize>(bytes.size()));
@@ -133,5 +165,8 @@ int main(int argc, char** argv) {
     write(dir / "dvi/crafted-page-list", fuzz::dvi_input_bytes(carried_font | page_list | threshold, 0xFE, font, doc));
     write(dir / "dvi/three-pages-magnified",
           fuzz::dvi_input_bytes(carried_font | page_list, 5, font, page_with(4, 3)));
+    write(dir / "dvi/many-fonts", fuzz::dvi_input_bytes(0, 0, {}, many_fonts_document()));
+    write(dir / "dvi/many-fonts-preamble", fuzz::dvi_input_bytes(preamble, 0, {}, many_fonts_document()));
+    write(dir / "dvi/deep-nesting", fuzz::dvi_input_bytes(carried_font, 0, font, deep_nesting_document()));
     return 0;
 }
