@@ -3,8 +3,8 @@
 # they are all there already.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libpng-dev libsdl2-dev tmux xvfb xdotool x11-apps python3-xlib clang libclang-rt-14-dev
-          texlive-binaries texlive-base man-db groff-base)
+          libpng-dev libsdl2-dev tmux xvfb xdotool x11-apps python3-xlib xterm clang libclang-rt-14-dev
+          texlive-binaries texlive-base man-db groff-base dvipng hyperfine)
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

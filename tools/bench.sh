@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Runs every benchmark of dvipeek with one command: the Google Benchmark programs (bands,
+# first use of glyphs, start-up, monitors), then the whole 320-page document as a process
+# beside dvipng -D 120 in the same run, with the ratio of the two, and the peak memory of
+# both passes. Extra arguments go to the benchmark program (e.g. --benchmark_filter=band).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh
+
+build=${DVIPEEK_BENCH_BUILD:-build-bench}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDVIPEEK_TESTS=OFF -DDVIPEEK_BENCH=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target dvipeek dvipeek_bench >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "== in-process benchmarks"
+"$build/dvipeek_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$work/bench.json" --benchmark_out_format=json "$@"
+
+documents=bench/documents
+fonts=$documents/fonts/
+dense=$documents/dense
+bands=$((320 * 3))
+
+# The prompt's Enter, then a Space for every band of every page and some to spare: the
+# postamble ends the program before the spare ones are read.
+{ printf '\n'; head -c $((bands + 100)) /dev/zero | tr '\0' ' '; } >"$work/spaces"
+printf '\nq' >"$work/enter-q"
+
+# dvipeek ends with status 1 at the postamble, as after every preview.
+cat >"$work/dvipeek-pass" <<EOF
+#!/bin/sh
+FONTDIR='$fonts' DVIPEEK_MONITOR=none '$build/dvipeek' "\$1" <"\$2" >"$work/out" 2>"$work/err"
+test \$? -eq 1
+EOF
+cat >"$work/dvipng-pass" <<EOF
+#!/bin/sh
+rm -rf '$work/png' && mkdir '$work/png' && dvipng -D 120 -q -o '$work/png/page%d.png' '$dense.dvi' >/dev/null
+EOF
+chmod +x "$work/dvipeek-pass" "$work/dvipng-pass"
+
+# A pass that ended early or with a message is no measurement.
+"$work/dvipeek-pass" "$dense" "$work/spaces"
+bells=$(tr -cd '\a' <"$work/out" | wc -c)
+if [ "$bells" -ne $((bands + 1)) ] || [ -s "$work/err" ]; then
+    echo "dvipeek did not show all $bands bands: $((bells - 1)) shown" >&2
+    cat "$work/err" >&2
+    exit 1
+fi
+"$work/dvipng-pass"
+pages=$(find "$work/png" -name '*.png' | wc -l)
+[ "$pages" -eq 320 ] || { echo "dvipng made $pages pages, not 320" >&2; exit 1; }
+
+echo
+echo "== whole document, $bands bands of 320 pages, headless, beside dvipng -D 120"
+hyperfine --warmup 2 --min-runs 10 --export-json "$work/pass.json" \
+    -n dvipeek "'$work/dvipeek-pass' '$dense' '$work/spaces'" \
+    -n "dvipng -D 120" "'$work/dvipng-pass'"
+python3 - "$work/pass.json" <<'EOF'
+import json, sys
+results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+ours, theirs = results["dvipeek"], results["dvipng -D 120"]
+print(f"dvipeek {ours['mean'] * 1000:.1f} ms, dvipng {theirs['mean'] * 1000:.1f} ms: "
+      f"dvipeek is {theirs['mean'] / ours['mean']:.1f} times faster")
+EOF
+
+echo
+echo "== start-up and first band as a process (48 fonts from the postamble, then q)"
+hyperfine --warmup 3 --min-runs 20 -n "dvipeek manyfonts" \
+    "'$work/dvipeek-pass' '$documents/manyfonts' '$work/enter-q'"
+
+echo
+echo "== peak memory of the whole pass (maximum resident set size)"
+peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
+echo "dvipeek: $(peak "$work/dvipeek-pass" "$dense" "$work/spaces") KB"
+echo "dvipng:  $(peak "$work/dvipng-pass") KB"
