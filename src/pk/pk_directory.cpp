@@ -106,11 +106,13 @@ void fill_entry(char_entry& entry, const packet_header& p, int flag, double size
 void read_packet(platform::stream& s, int flag, double size_factor) {
     const header_form& form = form_of(flag);
     const packet_header p = read_header(s, flag, form);
-    const std::int32_t raster_length = p.pl - form.after_cc;
-    if (p.pl < 0 || raster_length < 0) {
+    // Compared before subtracting: a long-form length of 2^31 or more reads as negative,
+    // and taking the header from it would overflow.
+    if (p.pl < form.after_cc) {
         error_exit_with("PK file %s: packet of char %u is shorter than its header",
                         active_pk_path().c_str(), p.cc);
     }
+    const std::int32_t raster_length = p.pl - form.after_cc;
     // Every code of 0 to 255 has its own entry; a larger one (long form only) has none.
     if (p.cc < char_count) fill_entry(fonts.cur_font->chars[p.cc], p, flag, size_factor, s.tell());
     step_over(s, raster_length);
