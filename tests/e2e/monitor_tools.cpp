@@ -16,6 +16,11 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 bool tool_found(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
@@ -53,8 +58,7 @@ tool_run run_tool(const std::vector<std::string>& argv) {
         waitpid(pid, &status, 0);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    std::ifstream in(out_path, std::ios::binary);
-    result.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    result.out = read_file(out_path.string());
     std::error_code ignored;
     fs::remove(out_path, ignored);
     return result;

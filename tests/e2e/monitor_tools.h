@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// The whole of a file; empty if there is none.
+std::string read_file(const std::string& path);
+
 // Whether a program of this name is on PATH.
 bool tool_found(const std::string& name);
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "e2e/monitor_tools.h"
 #include "e2e/terminal_tmux.h"
@@ -16,13 +15,6 @@ constexpr int pane_rows = 48;
 constexpr int screen_width = 720;
 constexpr int screen_height = 348;
 const std::string full_cell = "\xE2\xA3\xBF";  // U+28FF, all eight dots
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // One run of the previewer in tmux: the script notes `stty -g` before and after and the
 // exit status, and then keeps the pane open so that its screen can be read.
@@ -46,9 +38,9 @@ public:
 
     tmux_session& tmux() { return *session_; }
     bool ended() const { return std::filesystem::exists(dir_.file("status")); }
-    std::string status() const { return slurp(dir_.file("status")); }
-    std::string stty_before() const { return slurp(dir_.file("stty.before")); }
-    std::string stty_after() const { return slurp(dir_.file("stty.after")); }
+    std::string status() const { return read_file(dir_.file("status")); }
+    std::string stty_before() const { return read_file(dir_.file("stty.before")); }
+    std::string stty_after() const { return read_file(dir_.file("stty.after")); }
 
     bool shows(const std::string& text) {
         return wait_until([&] { return screen_holds(tmux().screen(), text); });

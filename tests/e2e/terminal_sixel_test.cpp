@@ -63,12 +63,7 @@ public:
     static constexpr const char* title = "dvipeek-sixel";
     const xvfb_display& x() const { return x_; }
     bool ended() const { return std::filesystem::exists(dir_.file("status")); }
-    std::string status() const {
-        std::ifstream in(dir_.file("status"));
-        std::string text;
-        std::getline(in, text);
-        return text;
-    }
+    std::string status() const { return read_file(dir_.file("status")); }
 
 private:
     xvfb_display x_;
@@ -108,7 +103,7 @@ TEST(terminal_monitor_in_xterm, sixel_when_the_terminal_reports_it) {
 
     window->press("q");
     ASSERT_TRUE(wait_until([&] { return run.ended(); }));
-    EXPECT_EQ(run.status(), "1");
+    EXPECT_EQ(run.status(), "1\n");
     // Back on the normal screen: the prompt's text, no image.
     ASSERT_TRUE(wait_until([&] {
         const rgb_picture after = window->screenshot();

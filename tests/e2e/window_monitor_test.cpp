@@ -18,13 +18,6 @@ constexpr std::uint32_t black = 0x000000;
 constexpr std::uint32_t white = 0xFFFFFF;
 constexpr std::uint32_t amber = 0xFFB000;
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Where the 4:3 picture lies in a window of the given size.
 struct letterbox {
     double left, top, width, height;
@@ -89,7 +82,7 @@ public:
 
     const xvfb_display& x() const { return x_; }
     background_process& process() { return *process_; }
-    std::string err() const { return slurp(dir_.file("stderr")); }
+    std::string err() const { return read_file(dir_.file("stderr")); }
 
     // Waits until the window shows the rule (or nothing) as it should.
     void expect_shows(const x_window& window, const screen_rule* rule, std::uint32_t colour, const char* what) {
