@@ -2,6 +2,7 @@
 // braille picture of a page, keys, a resize, and the terminal given back on every end.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "e2e/monitor_tools.h"
@@ -16,6 +17,15 @@ constexpr int screen_width = 720;
 constexpr int screen_height = 348;
 const std::string full_cell = "\xE2\xA3\xBF";  // U+28FF, all eight dots
 
+// tmux answers the attributes query itself; from 3.4 on, built with Sixel, it lists Sixel,
+// and the previewer would rightly draw pixels that capture-pane cannot show.
+bool tmux_may_pass_sixel() {
+    const std::string version = run_tool({"tmux", "-V"}).out;  // "tmux 3.3a"
+    int major = 0, minor = 0;
+    if (std::sscanf(version.c_str(), "tmux %d.%d", &major, &minor) != 2) return false;
+    return major > 3 || (major == 3 && minor >= 4);
+}
+
 // One run of the previewer in tmux: the script notes `stty -g` before and after and the
 // exit status, and then keeps the pane open so that its screen can be read.
 class previewer_in_tmux {
@@ -26,6 +36,7 @@ public:
             << "cd '" << dir_.path().string() << "'\n"
             << "unset DISPLAY WAYLAND_DISPLAY DVIPEEK_TERMINAL_GRAPHICS DVIPEEK_SNAPSHOT DVIPEEK_ADAPTER\n"
             << "export DVIPEEK_MONITOR=auto\n"
+            << (tmux_may_pass_sixel() ? "export DVIPEEK_TERMINAL_GRAPHICS=braille\n" : "")
             << "stty -g > stty.before\n"
             // Bounded, so that a test that dies leaves nothing running for long.
             << "timeout --foreground 120 '" << DVIPEEK_BINARY << "' rules.dvi\n"
