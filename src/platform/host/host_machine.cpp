@@ -45,6 +45,10 @@ public:
         card_->port_out(port, value);
         if (card_->mode() == shown_mode_) return;
         shown_mode_ = card_->mode();
+        // The display goes off only while a page is cleared, and comes back on at once:
+        // monitors are not told, so that the terminal keeps its alternate screen and a
+        // window its picture until the next one.
+        if (!(shown_mode_.mode_control & mode_video_enable)) return;
         present(card_->shown());
     }
     std::uint8_t port_in(std::uint16_t port) override { return card_ ? card_->port_in(port) : no_device; }

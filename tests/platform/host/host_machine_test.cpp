@@ -53,12 +53,13 @@ void enter_graphics() {
     program.graphics_on = true;
 }
 
+// The display switched off is no picture: monitors hear of the mode once it is back on.
 const std::string presents_graphics_on =
     "present 0x0 lit 0\n"  // configuration 3: text mode still
-    "present 0x0 lit 0\n"  // graphics, display off
     "present 720x348 lit 0\n";
 const std::string presents_text_on =
-    "present 0x0 lit 0\npresent 0x0 lit 0\npresent 0x0 lit 0\n";
+    "present 0x0 lit 0\n"  // configuration 0: text mode
+    "present 0x0 lit 0\n";  // the display on again
 
 class HostSnapshots : public testing::TestWithParam<std::string> {};
 
@@ -78,7 +79,7 @@ TEST_P(HostSnapshots, EveryWaitInGraphicsModeWritesTheNextFile) {
     const std::string log = read_to_end(child.output);
     EXPECT_EQ(wait_for_exit(child), 1);
     EXPECT_EQ(log, presents_graphics_on + "present 720x348 lit " + std::to_string(f_shape().size()) + "\n" +
-                       "present 0x0 lit 0\npresent 720x348 lit 0\n" + "present 720x348 lit 1\n" +
+                       "present 720x348 lit 0\n" + "present 720x348 lit 1\n" +
                        "present 720x348 lit 1\n" + presents_text_on + "release\n");
     const auto read = GetParam() == ".pbm" ? read_pbm : read_grey_png;
     const auto first = read(file_bytes(dir.path() + "/shot-1" + GetParam()));
