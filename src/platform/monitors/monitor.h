@@ -13,7 +13,7 @@ class monitor {
 public:
     virtual ~monitor() = default;
     // The card's picture as it is now; called before every wait for a key and whenever
-    // the card's mode changes.
+    // the card's mode changes, except to switch the display off (as a clear does).
     virtual void present(const picture& shown) = 0;
     // A key typed into the monitor itself (a window), as a DOS key code; none for monitors
     // without input of their own.
