@@ -67,7 +67,7 @@ block_columns columns_of(int x, int first, int count, int stride) {
 
 // The eight bitmap bits under byte j of the block's part of a line; bits outside the
 // bitmap's row are 0.
-unsigned bits_under(const std::uint8_t* row, const block_columns& c, int j) {
+unsigned bits_under(const std::uint8_t* row, block_columns c, int j) {
     const int q = c.source_byte + j;
     const unsigned high = q >= 0 ? row[q] : 0u;
     const unsigned low = q + 1 < c.stride ? row[q + 1] : 0u;
@@ -75,9 +75,14 @@ unsigned bits_under(const std::uint8_t* row, const block_columns& c, int j) {
 }
 
 template <int n>
-void plot_rows(std::uint8_t* page, int y, const std::uint8_t* bits, const block_columns& c) {
+void plot_rows(std::uint8_t* page, int y, const std::uint8_t* bits, block_columns c) {
     volatile std::uint8_t* line[n];
-    for (int r = 0; r < n; ++r) line[r] = page + herc_offset(0, y + r) + c.first_byte;
+    line[0] = page + herc_offset(0, y) + c.first_byte;
+    for (int r = 1; r < n; ++r) {
+        // The next scan line is in the next bank, or after the fourth back in the first.
+        const bool same_row_of_banks = static_cast<unsigned>(y + r) % 4 != 0;
+        line[r] = line[r - 1] + (same_row_of_banks ? bank_size : bytes_per_line - 3 * bank_size);
+    }
     unsigned mask = c.first_mask;
     for (int j = 0; j < c.bytes; ++j, mask = 0x80u) {
         unsigned value[n];
