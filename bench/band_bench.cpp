@@ -20,7 +20,9 @@ void band_of_dense_page(benchmark::State& state) {
         return state.KeepRunning() ? key::left : key::q;
     });
     const int status = m.run_program({"-b", "-x", dense_page, bench::document("dense")});
-    if (status != 1 || !m.err.empty() || waits <= band) state.SkipWithError(("the preview failed: " + m.err).c_str());
+    if (status != 1 || !m.err.empty() || waits <= band) {
+        state.SkipWithError(("the preview failed: " + m.err).c_str());
+    }
 }
 BENCHMARK(band_of_dense_page)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
@@ -34,7 +36,9 @@ void whole_dense_document(benchmark::State& state) {
             return key::space;
         });
         const int status = m.run_program({"-b", bench::document("dense")});
-        if (status != 1 || !m.err.empty()) state.SkipWithError(("the preview failed: " + m.err).c_str());
+        if (status != 1 || !m.err.empty()) {
+            state.SkipWithError(("the preview failed: " + m.err).c_str());
+        }
     }
     state.counters["bands"] = benchmark::Counter(bands, benchmark::Counter::kAvgIterations);
     state.counters["per_band"] =

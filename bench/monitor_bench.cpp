@@ -59,7 +59,8 @@ void decode_picture(benchmark::State& state) {
 BENCHMARK(decode_picture)->Unit(benchmark::kMicrosecond);
 
 template <void (*encode)(const platform::picture&, const platform::frame_place&, std::string&)>
-void terminal_frame(benchmark::State& state, platform::frame_place (*fit)(const platform::terminal_size&)) {
+void terminal_frame(benchmark::State& state,
+                    platform::frame_place (*fit)(const platform::terminal_size&)) {
     const platform::picture& p = dense_band().picture;
     const platform::frame_place place = fit(window_of(state));
     std::string out;
@@ -77,8 +78,12 @@ void terminal_frame(benchmark::State& state, platform::frame_place (*fit)(const 
 void braille_frame(benchmark::State& state) {
     terminal_frame<platform::encode_braille>(state, platform::fit_cells);
 }
-void sixel_frame(benchmark::State& state) { terminal_frame<platform::encode_sixel>(state, platform::fit_pixels); }
-void kitty_frame(benchmark::State& state) { terminal_frame<platform::encode_kitty>(state, platform::fit_cells); }
+void sixel_frame(benchmark::State& state) {
+    terminal_frame<platform::encode_sixel>(state, platform::fit_pixels);
+}
+void kitty_frame(benchmark::State& state) {
+    terminal_frame<platform::encode_kitty>(state, platform::fit_cells);
+}
 BENCHMARK(braille_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(sixel_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(kitty_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

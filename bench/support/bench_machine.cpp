@@ -11,13 +11,23 @@ namespace bench {
 
 namespace {
 
-std::vector<const char*> argv_of(const std::vector<std::string>& args, std::vector<std::string>& all) {
-    all = args;
-    all.insert(all.begin(), "dvipeek");
-    std::vector<const char*> argv;
-    for (const auto& a : all) argv.push_back(a.c_str());
-    return argv;
-}
+// The command line as start_up takes it: the program's name, then the arguments.
+class command_line {
+public:
+    explicit command_line(const std::vector<std::string>& args) : words_(args) {
+        words_.insert(words_.begin(), "dvipeek");
+        for (const auto& w : words_) argv_.push_back(w.c_str());
+    }
+    command_line(const command_line&) = delete;
+    command_line& operator=(const command_line&) = delete;
+
+    int argc() const { return static_cast<int>(argv_.size()); }
+    const char* const* argv() const { return argv_.data(); }
+
+private:
+    std::vector<std::string> words_;
+    std::vector<const char*> argv_;
+};
 
 }  // namespace
 
@@ -39,8 +49,8 @@ bench_machine::~bench_machine() {
 std::uint16_t bench_machine::read_key_code() { return keys_ ? keys_() : key::q; }
 
 std::unique_ptr<platform::stream> bench_machine::open_file(const std::string& dos_name) {
-    return platform::open_host_file(
-        platform::host_path_for(dos_name, [this](const std::string& name) { return environment(name); }));
+    const auto lookup = [this](const std::string& name) { return environment(name); };
+    return platform::open_host_file(platform::host_path_for(dos_name, lookup));
 }
 
 std::optional<std::string> bench_machine::environment(const std::string& name) {
@@ -50,10 +60,9 @@ std::optional<std::string> bench_machine::environment(const std::string& name) {
 }
 
 int bench_machine::run_program(const std::vector<std::string>& args) {
-    std::vector<std::string> all;
-    const auto argv = argv_of(args, all);
+    const command_line line(args);
     try {
-        start_up(static_cast<int>(argv.size()), argv.data());
+        start_up(line.argc(), line.argv());
         command_loop();
     } catch (const program_ended& e) {
         return e.status;
@@ -62,10 +71,9 @@ int bench_machine::run_program(const std::vector<std::string>& args) {
 }
 
 bool bench_machine::run_start_up(const std::vector<std::string>& args) {
-    std::vector<std::string> all;
-    const auto argv = argv_of(args, all);
+    const command_line line(args);
     try {
-        start_up(static_cast<int>(argv.size()), argv.data());
+        start_up(line.argc(), line.argv());
     } catch (const program_ended&) {
         return false;
     }
