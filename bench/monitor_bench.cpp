@@ -7,6 +7,7 @@
 
 #include "driver/page_loop.h"
 #include "platform/card/picture.h"
+#include "platform/monitors/png_encode.h"
 #include "platform/monitors/snapshot_encode.h"
 #include "platform/monitors/terminal/braille.h"
 #include "platform/monitors/terminal/frame_fit.h"
@@ -100,8 +101,14 @@ void image_file(benchmark::State& state) {
     check_picture(state, p);
     state.counters["bytes"] = static_cast<double>(bytes);
 }
-void png_1_bit(benchmark::State& state) { image_file<platform::encode_png>(state); }
-void png_grey(benchmark::State& state) { image_file<platform::encode_grey_png>(state); }
+std::vector<std::uint8_t> png_one_bit(const platform::picture& p) {
+    return platform::encode_png(p, platform::png_depth::one_bit);
+}
+std::vector<std::uint8_t> png_grey_byte(const platform::picture& p) {
+    return platform::encode_png(p, platform::png_depth::grey_byte);
+}
+void png_1_bit(benchmark::State& state) { image_file<png_one_bit>(state); }
+void png_grey(benchmark::State& state) { image_file<png_grey_byte>(state); }
 void pbm(benchmark::State& state) { image_file<platform::encode_pbm>(state); }
 BENCHMARK(png_1_bit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(png_grey)->Unit(benchmark::kMicrosecond);

@@ -10,7 +10,5 @@ namespace platform {
 
 // Binary PBM (P4): 1 (black) for a dark pixel, 0 for a lit one.
 std::vector<std::uint8_t> encode_pbm(const picture& shown);
-// 8-bit grey PNG: lit 255, dark 0. Empty if libpng fails.
-std::vector<std::uint8_t> encode_grey_png(const picture& shown);
 
 }  // namespace platform

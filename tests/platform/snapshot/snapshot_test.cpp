@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/monitors/png_encode.h"
 #include "platform/monitors/snapshot_encode.h"
 #include "platform/monitors/snapshot_pattern.h"
 #include "platform/monitors/snapshot_writer.h"
@@ -74,7 +75,7 @@ TEST(SnapshotEncode, BothFormatsReadBackAsThePicture) {
     const auto full = screen_with_f();
     for (const auto& shown : {small_f, full}) {
         EXPECT_EQ(read_pbm(platform::encode_pbm(shown)), shown);
-        EXPECT_EQ(read_grey_png(platform::encode_grey_png(shown)), shown);
+        EXPECT_EQ(read_grey_png(platform::encode_png(shown, platform::png_depth::grey_byte)), shown);
     }
 }
 

@@ -1,9 +1,8 @@
 #include "platform/monitors/terminal/kitty.h"
 
-#include <png.h>
-
 #include <algorithm>
 
+#include "platform/monitors/png_encode.h"
 #include "platform/monitors/terminal/escape_sequences.h"
 
 namespace platform {
@@ -14,36 +13,7 @@ constexpr std::size_t chunk_size = 4096;  // the protocol's largest payload per 
 constexpr std::string_view command_start = "\x1b_G";
 constexpr std::string_view command_end = "\x1b\\";
 
-void append_png_bytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-    bytes->insert(bytes->end(), data, data + length);
-}
-
-void flush_nothing(png_structp) {}
-
 }  // namespace
-
-std::vector<std::uint8_t> encode_png(const picture& shown) {
-    std::vector<std::uint8_t> bytes;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    png_set_write_fn(png, &bytes, append_png_bytes, flush_nothing);
-    png_set_compression_level(png, 1);  // frames over ssh: a fast pass already shrinks them tenfold
-    png_set_IHDR(png, info, static_cast<png_uint_32>(shown.width), static_cast<png_uint_32>(shown.height), 1,
-                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const auto stride = static_cast<std::size_t>(shown.stride());
-    for (int y = 0; y < shown.height; ++y)
-        png_write_row(png, shown.bits.data() + static_cast<std::size_t>(y) * stride);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return bytes;
-}
 
 std::string base64(const std::vector<std::uint8_t>& bytes) {
     static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -69,7 +39,7 @@ void append_kitty_removal(std::string& out) {
 }
 
 void encode_kitty(const picture& shown, const frame_place& place, std::string& out) {
-    const std::string payload = base64(encode_png(shown));
+    const std::string payload = base64(encode_png(shown, png_depth::one_bit));
     append_kitty_removal(out);
     append_cursor_move(place.row, place.column, out);
     for (std::size_t at = 0; at < payload.size(); at += chunk_size) {

@@ -15,8 +15,6 @@ namespace platform {
 // The one image the monitor keeps on the screen.
 inline constexpr int kitty_image_id = 1;
 
-// A 1-bit greyscale PNG of the picture, lit pixels white.
-std::vector<std::uint8_t> encode_png(const picture& shown);
 std::string base64(const std::vector<std::uint8_t>& bytes);
 
 // Appends the removal of the previous frame, a cursor move to place, and the picture sent
