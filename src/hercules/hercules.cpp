@@ -53,12 +53,14 @@ struct block_columns {
 };
 
 block_columns columns_of(int x, int first, int count, int stride) {
-    const int last = x + count - 1;
-    const int under_top_bit = first - x % 8;  // from -7: the block may start within a byte
+    // All of them on the screen, so none is negative: unsigned division is a shift.
+    const auto left = static_cast<unsigned>(x);
+    const auto last = static_cast<unsigned>(x + count - 1);
+    const int under_top_bit = first - static_cast<int>(left % 8);  // from -7
     const int source_byte = under_top_bit >= 0 ? under_top_bit / 8 : -1;
-    return {x / 8,
-            last / 8 - x / 8 + 1,
-            0x80u >> (x % 8),
+    return {static_cast<int>(left / 8),
+            static_cast<int>(last / 8 - left / 8 + 1),
+            0x80u >> (left % 8),
             0x80u >> (last % 8),
             source_byte,
             under_top_bit - 8 * source_byte,
@@ -74,6 +76,9 @@ unsigned bits_under(const std::uint8_t* row, block_columns c, int j) {
     return (((high << 8) | low) >> (8 - c.shift)) & 0xFFu;
 }
 
+// Bytes p[0] and p[1], the first the more significant.
+unsigned two_bytes_at(const std::uint8_t* p) { return (unsigned{p[0]} << 8) | p[1]; }
+
 template <int n>
 void plot_rows(std::uint8_t* page, int y, const std::uint8_t* bits, block_columns c) {
     volatile std::uint8_t* line[n];
@@ -86,7 +91,15 @@ void plot_rows(std::uint8_t* page, int y, const std::uint8_t* bits, block_column
     unsigned mask = c.first_mask;
     for (int j = 0; j < c.bytes; ++j, mask = 0x80u) {
         unsigned value[n];
-        for (int r = 0; r < n; ++r) value[r] = bits_under(bits + r * c.stride, c, j);
+        const int q = c.source_byte + j;
+        if (q >= 0 && q + 1 < c.stride) {
+            // Both bitmap bytes inside every row: one two-byte read a row.
+            for (int r = 0; r < n; ++r) {
+                value[r] = (two_bytes_at(bits + r * c.stride + q) >> (8 - c.shift)) & 0xFFu;
+            }
+        } else {
+            for (int r = 0; r < n; ++r) value[r] = bits_under(bits + r * c.stride, c, j);
+        }
         const unsigned end = j == c.bytes - 1 ? c.last_mask : 0x01u;
         for (;; mask >>= 1) {
             for (int r = 0; r < n; ++r) {
