@@ -112,7 +112,31 @@ void plot_rows(std::uint8_t* page, int y, const std::uint8_t* bits, block_column
     }
 }
 
+// Lights the block's pixels of one line.
+void light_line(volatile std::uint8_t* line, const block_columns c) {
+    if (c.bytes == 1) {
+        for (unsigned mask = c.first_mask;; mask >>= 1) {
+            line[0] = static_cast<std::uint8_t>(line[0] | mask);
+            if (mask == c.last_mask) break;
+        }
+        return;
+    }
+    // Bit by bit across the bytes, so that no write waits for one to the same byte.
+    const int last = c.bytes - 1;
+    for (unsigned mask = 0x80; mask != 0; mask >>= 1) {
+        if (mask <= c.first_mask) line[0] = static_cast<std::uint8_t>(line[0] | mask);
+        for (int j = 1; j < last; ++j) line[j] = static_cast<std::uint8_t>(line[j] | mask);
+        if (mask >= c.last_mask) line[last] = static_cast<std::uint8_t>(line[last] | mask);
+    }
+}
+
 }  // namespace
+
+void herc_fill_block(int x, int y, int rows, int count) {
+    std::uint8_t* page = herc_memory();
+    const block_columns c = columns_of(x, 0, count, 0);
+    for (int r = 0; r < rows; ++r) light_line(page + herc_offset(0, y + r) + c.first_byte, c);
+}
 
 void herc_plot_block(int x, int y, int rows, const std::uint8_t* bits, int stride, int first,
                      int count) {

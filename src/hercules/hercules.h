@@ -72,3 +72,8 @@ inline void herc_plot(std::uint16_t x, std::uint16_t y, int on) {
 // arithmetic is done once per row and byte instead.
 void herc_plot_block(int x, int y, int rows, const std::uint8_t* bits, int stride,
                      int first, int count);
+
+// Lights every pixel of a block that lies wholly on the screen: count pixels from (x, y)
+// on in each of rows rows, each one read-modify-write of page 0, as herc_plot (x, y, 1)
+// makes it.
+void herc_fill_block(int x, int y, int rows, int count);

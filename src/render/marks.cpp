@@ -63,15 +63,11 @@ void set_rule(std::int32_t a, std::int32_t b, int advance) {
 }
 
 void fill_rect(int x, int y, int width, int height) {
-    // Only the part on the screen is offered to herc_plot: the rest would be dropped
-    // there anyway, and a rule can be far larger than the screen.
+    // Only the part on the screen is lit: herc_plot would drop the rest anyway, and a
+    // rule can be far larger than the screen.
     const int left = std::max(x - pos.view_left, 0);
     const int right = std::min(x - pos.view_left + width, screen_width);
     const int top = std::max(y, 0);
     const int bottom = std::min(y + height, screen_height);
-    for (int row = bottom - 1; row >= top; --row) {
-        for (int column = right - 1; column >= left; --column) {
-            herc_plot(static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(row), 1);
-        }
-    }
+    if (left < right && top < bottom) herc_fill_block(left, top, bottom - top, right - left);
 }
