@@ -23,14 +23,22 @@ int rule_pixels(std::int32_t size, std::uint32_t per_pixel) {
     return static_cast<int>(std::min<std::uint64_t>(pixels, INT16_MAX));
 }
 
-}  // namespace
-
-void set_char(std::int16_t code, int command) {
+// The checks and the decoding of a character's first use, kept out of set_char's way.
+[[gnu::noinline]] char_entry& first_use(std::int16_t code) {
     // Before the page selects a font there is no font to take the character from.
     if (fonts.cur_font == nullptr) error_exit_with("Char %d set before any font was selected", code);
     if (code < 0 || code >= chars_per_font) char_not_found(code);
     char_entry& glyph = fonts.cur_font->chars[code];
     if (!glyph.loaded && load_glyph(glyph) == 0) char_not_found(code);
+    return glyph;
+}
+
+}  // namespace
+
+void set_char(std::int16_t code, int command) {
+    font_entry* const font = fonts.cur_font;
+    const bool ready = font != nullptr && code >= 0 && code < chars_per_font && font->chars[code].loaded;
+    char_entry& glyph = ready ? font->chars[code] : first_use(code);
     const auto screen_row =
         static_cast<std::int16_t>(pos.vv + rows_above_origin - glyph.y_offset - pos.view_top);
     if (screen_row >= 0 && screen_row < screen_height - glyph.height) draw_glyph(glyph);
