@@ -87,6 +87,33 @@ TEST(ManualPages, DvipeekDescribesEverySettingOfTheMachine) {
     }
 }
 
+// The choices dvipeek names when a setting names none of them: "... (auto, none, ...)".
+std::vector<std::string> choices_named_for(const std::string& setting) {
+    const process_result r = run_dvipeek({"examples/example"}, "", {{setting, "no-such-choice"}});
+    const std::size_t open = r.err.rfind('('), close = r.err.rfind(')');
+    std::vector<std::string> choices;
+    if (open == std::string::npos || close == std::string::npos || close < open) return choices;
+    std::stringstream list(r.err.substr(open + 1, close - open - 1));
+    for (std::string choice; std::getline(list, choice, ',');) choices.push_back(choice.substr(choice.find_first_not_of(' ')));
+    return choices;
+}
+
+TEST(ManualPages, DvipeekDescribesEveryChoiceOfTheMonitorAndTheAdapter) {
+    const std::string page = page_text("man/dvipeek.1");
+    for (const char* setting : {"DVIPEEK_MONITOR", "DVIPEEK_ADAPTER"}) {
+        const std::vector<std::string> choices = choices_named_for(setting);
+        EXPECT_GE(choices.size(), 2u) << setting;
+        const std::size_t entry = page.find("\n.B " + std::string(setting) + "\n");
+        ASSERT_NE(entry, std::string::npos) << setting;
+        const std::string described = page.substr(entry, page.find("\n.TP", entry + 1) - entry);
+        for (const std::string& choice : choices) {
+            const bool named = described.find("\n.B " + choice + "\n") != std::string::npos ||
+                               described.find("\n.BR " + choice + " ") != std::string::npos;
+            EXPECT_TRUE(named) << setting << "=" << choice << " in man/dvipeek.1";
+        }
+    }
+}
+
 TEST(ManualPages, DvipeekFontsDescribesEveryOptionOfItsHelp) {
     const std::set<std::string> options = words_after(help_text, "--", "abcdefghijklmnopqrstuvwxyz");
     EXPECT_EQ(options.size(), 6u) << "--area, --doubled, --help, --make, --screen, --version";
