@@ -94,6 +94,7 @@ void plot_rows(std::uint8_t* page, int y, const std::uint8_t* bits, block_column
         const int q = c.source_byte + j;
         if (q >= 0 && q + 1 < c.stride) {
             // Both bitmap bytes inside every row: one two-byte read a row.
+#pragma GCC unroll 8
             for (int r = 0; r < n; ++r) {
                 value[r] = (two_bytes_at(bits + r * c.stride + q) >> (8 - c.shift)) & 0xFFu;
             }
@@ -102,6 +103,8 @@ void plot_rows(std::uint8_t* page, int y, const std::uint8_t* bits, block_column
         }
         const unsigned end = j == c.bytes - 1 ? c.last_mask : 0x01u;
         for (;; mask >>= 1) {
+            // Unrolled at every optimisation level: the rows are what keeps the processor busy.
+#pragma GCC unroll 8
             for (int r = 0; r < n; ++r) {
                 volatile std::uint8_t& byte = line[r][j];
                 const unsigned old = byte;
