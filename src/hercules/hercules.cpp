@@ -67,15 +67,6 @@ block_columns columns_of(int x, int first, int count, int stride) {
             stride};
 }
 
-// The eight bitmap bits under byte j of the block's part of a line; bits outside the
-// bitmap's row are 0.
-unsigned bits_under(const std::uint8_t* row, block_columns c, int j) {
-    const int q = c.source_byte + j;
-    const unsigned high = q >= 0 ? row[q] : 0u;
-    const unsigned low = q + 1 < c.stride ? row[q + 1] : 0u;
-    return (((high << 8) | low) >> (8 - c.shift)) & 0xFFu;
-}
-
 // Bytes p[0] and p[1], the first the more significant.
 unsigned two_bytes_at(const std::uint8_t* p) { return (unsigned{p[0]} << 8) | p[1]; }
 
@@ -90,16 +81,23 @@ void plot_rows(std::uint8_t* page, int y, const std::uint8_t* bits, block_column
     }
     unsigned mask = c.first_mask;
     for (int j = 0; j < c.bytes; ++j, mask = 0x80u) {
+        // The bitmap's bits under byte j lie in bytes q and q + 1 of each row, of which
+        // the first is -1 at the block's start and the second past the row at its end.
         unsigned value[n];
         const int q = c.source_byte + j;
-        if (q >= 0 && q + 1 < c.stride) {
-            // Both bitmap bytes inside every row: one two-byte read a row.
+        if (q < 0) {
+#pragma GCC unroll 8
+            for (int r = 0; r < n; ++r) value[r] = bits[r * c.stride] >> (8 - c.shift);
+        } else if (q + 1 < c.stride) {
 #pragma GCC unroll 8
             for (int r = 0; r < n; ++r) {
                 value[r] = (two_bytes_at(bits + r * c.stride + q) >> (8 - c.shift)) & 0xFFu;
             }
         } else {
-            for (int r = 0; r < n; ++r) value[r] = bits_under(bits + r * c.stride, c, j);
+#pragma GCC unroll 8
+            for (int r = 0; r < n; ++r) {
+                value[r] = (unsigned{bits[r * c.stride + q]} << c.shift) & 0xFFu;
+            }
         }
         const unsigned end = j == c.bytes - 1 ? c.last_mask : 0x01u;
         for (;; mask >>= 1) {
