@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "support/dvi_writer.h"
+#include "support/spawn_args.h"
 
 extern char** environ;
 
@@ -78,11 +79,7 @@ background_process::background_process(const std::vector<std::string>& argv,
         if (!replaced) env_text.push_back(entry);
     }
     std::vector<std::string> arg_text = argv;
-    std::vector<char*> args, envp;
-    for (auto& a : arg_text) args.push_back(a.data());
-    for (auto& e : env_text) envp.push_back(e.data());
-    args.push_back(nullptr);
-    envp.push_back(nullptr);
+    std::vector<char*> args = c_pointers(arg_text), envp = c_pointers(env_text);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], 0);

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/spawn_args.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -72,11 +74,7 @@ process_result run_dvipeek(const std::vector<std::string>& args, const std::stri
 
     std::vector<std::string> argv_text = {DVIPEEK_BINARY};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv, envp;
-    for (auto& a : argv_text) argv.push_back(a.data());
-    for (auto& e : environment) envp.push_back(e.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
+    std::vector<char*> argv = c_pointers(argv_text), envp = c_pointers(environment);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
