@@ -41,14 +41,18 @@ EOF
 chmod +x "$work/dvipeek-pass" "$work/dvipng-pass"
 
 # A pass that ended early or with a message is no measurement.
-"$work/dvipeek-pass" "$dense" "$work/spaces"
+if ! "$work/dvipeek-pass" "$dense" "$work/spaces"; then
+    echo "dvipeek did not end at the postamble with status 1" >&2
+    cat "$work/err" >&2
+    exit 1
+fi
 bells=$(tr -cd '\a' <"$work/out" | wc -c)
 if [ "$bells" -ne $((bands + 1)) ] || [ -s "$work/err" ]; then
     echo "dvipeek did not show all $bands bands: $((bells - 1)) shown" >&2
     cat "$work/err" >&2
     exit 1
 fi
-"$work/dvipng-pass"
+"$work/dvipng-pass" || { echo "dvipng failed" >&2; exit 1; }
 pages=$(find "$work/png" -name '*.png' | wc -l)
 [ "$pages" -eq 320 ] || { echo "dvipng made $pages pages, not 320" >&2; exit 1; }
 
