@@ -10,6 +10,11 @@ std::uint32_t conversion_factor(std::int32_t num, std::int32_t den, std::int16_t
 // for positions left of or above the origin too, and held within 16 bits.
 inline std::int16_t pixel_round(std::int32_t x, std::uint32_t f) {
     const std::int64_t shifted = std::int64_t{x} + (f >> 1);
+    // Positions on the page divide in 32 bits, several times faster than in 64.
+    if (shifted >= 0 && shifted <= INT32_MAX && f <= INT32_MAX) {
+        const auto pixel = static_cast<std::uint32_t>(shifted) / f;
+        return static_cast<std::int16_t>(pixel > INT16_MAX ? INT16_MAX : pixel);
+    }
     const auto divisor = static_cast<std::int64_t>(f);
     std::int64_t pixel = shifted / divisor;
     if (shifted % divisor != 0 && shifted < 0) --pixel;
