@@ -69,6 +69,17 @@ struct key_case {
     std::vector<console_wait> waits;
 };
 
+// The typed bytes, escaped, name each case in the test list.
+void PrintTo(const key_case& c, std::ostream* os) {
+    for (const unsigned char ch : c.input) {
+        if (ch >= 0x21 && ch < 0x7f) {
+            *os << ch;
+        } else {
+            *os << "\\x" << std::hex << static_cast<int>(ch) << std::dec;
+        }
+    }
+}
+
 class ConsoleKeys : public testing::TestWithParam<key_case> {};
 
 TEST_P(ConsoleKeys, DecodeAsTheDosConsoleReportsThem) {
