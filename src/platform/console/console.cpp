@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 
 #include "platform/console/key_decoder.h"
 
@@ -19,6 +20,17 @@ constexpr int escape_sequence_wait_ms = 50;
 constexpr int hook_turn_ms = 10;
 constexpr std::size_t read_chunk = 256;
 
+// Messages carry names taken from the files read (a DVI file names its fonts); control
+// bytes among them could drive the terminal, so they are shown as '?'.
+std::string printable(std::string_view text) {
+    std::string shown(text);
+    for (char& c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7F) c = '?';
+    }
+    return shown;
+}
+
 }  // namespace
 
 console::console(int input_fd, std::FILE* out, std::FILE* err, break_signals& breaks)
@@ -28,7 +40,8 @@ void console::write_out(std::string_view text) { std::fwrite(text.data(), 1, tex
 
 void console::write_err(std::string_view text) {
     std::fflush(out_);
-    std::fwrite(text.data(), 1, text.size(), err_);
+    const std::string shown = printable(text);
+    std::fwrite(shown.data(), 1, shown.size(), err_);
     std::fflush(err_);
 }
 

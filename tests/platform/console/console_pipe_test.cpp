@@ -107,6 +107,20 @@ INSTANTIATE_TEST_SUITE_P(
         key_case{"ab\x03" "cd", {key('a'), key('b'), brk}},
         key_case{"", {end_of_input}}));
 
+TEST(ConsoleMessages, ControlBytesFromFileNamesCannotDriveTheTerminal) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    platform::break_signals breaks;
+    platform::console c(-1, out, err, breaks);
+    c.write_err("\nPK file fonts/240\\x\x1b]0;title\x07\x7f.pk could not be opened\n\tend\n");
+    std::rewind(err);
+    char text[128] = {};
+    const std::size_t got = std::fread(text, 1, sizeof text - 1, err);
+    EXPECT_EQ(std::string(text, got), "\nPK file fonts/240\\x?]0;title??.pk could not be opened\n\tend\n");
+    std::fclose(out);
+    std::fclose(err);
+}
+
 TEST(ConsoleLine, EndsAtTheFirstLineFeedAndLeavesTheRestForKeys) {
     piped_console c("typed text\r\nq\nz");
     EXPECT_EQ(c.get().read_line(), console_wait{});
