@@ -1,20 +1,9 @@
 #include "fuzz/harness/fuzz_machine.h"
 
 #include "common/program.h"
-#include "common/state.h"
 #include "hercules/hercules.h"
 
 namespace fuzz {
-
-fuzz_machine::fuzz_machine() {
-    platform::install_machine(this);
-    reset_program_state();
-}
-
-fuzz_machine::~fuzz_machine() {
-    reset_program_state();
-    platform::install_machine(nullptr);
-}
 
 void fuzz_machine::port_out(std::uint16_t port, std::uint8_t value) {
     if (port == mode_port) last_mode = value;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/state.h"
 #include "fuzz/harness/run_outcome.h"
 #include "platform/machine.h"
 
@@ -20,13 +21,11 @@ struct program_ended {
 };
 
 class fuzz_machine final : public platform::machine_interface {
+    // Installed, with the program state reset, for the machine's life; the reset at its end
+    // releases every font, bitmap and file the run left behind.
+    program_session session_{*this};
+
 public:
-    // Installs itself and resets the program-wide state; the destructor resets it again,
-    // releasing every font, bitmap and file the run left behind, and uninstalls.
-    fuzz_machine();
-    ~fuzz_machine() override;
-    fuzz_machine(const fuzz_machine&) = delete;
-    fuzz_machine& operator=(const fuzz_machine&) = delete;
 
     void port_out(std::uint16_t port, std::uint8_t value) override;
     std::uint8_t port_in(std::uint16_t) override { return 0x80; }  // retrace: a card is there

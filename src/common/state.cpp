@@ -8,6 +8,7 @@
 #include "dvi/interpreter.h"
 #include "hercules/hercules.h"
 #include "pk/pk_state.h"
+#include "platform/machine.h"
 
 void reset_program_state() {
     program = {};
@@ -18,4 +19,14 @@ void reset_program_state() {
     page_loop = {};
     hercules = {};
     reset_pk_state();
+}
+
+program_session::program_session(platform::machine_interface& machine) {
+    platform::install_machine(&machine);
+    reset_program_state();
+}
+
+program_session::~program_session() {
+    reset_program_state();
+    platform::install_machine(nullptr);
 }

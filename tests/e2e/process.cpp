@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "e2e/monitor_tools.h"
 #include "support/spawn_args.h"
 
 extern char** environ;
@@ -21,13 +21,6 @@ std::string source_path(const std::string& relative) {
 }
 
 namespace {
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 fs::path fresh_directory() {
     static int counter = 0;
@@ -90,8 +83,8 @@ process_result run_dvipeek(const std::vector<std::string>& args, const std::stri
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&actions);
-    result.out = slurp(dir / "stdout");
-    result.err = slurp(dir / "stderr");
+    result.out = read_file((dir / "stdout").string());
+    result.err = read_file((dir / "stderr").string());
     std::vector<std::string> snapshot_files;
     for (const auto& entry : fs::directory_iterator(dir)) {
         if (entry.path().extension() == ".pbm") snapshot_files.push_back(entry.path().string());

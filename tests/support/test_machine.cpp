@@ -1,16 +1,5 @@
 #include "support/test_machine.h"
 
-#include "common/state.h"
-
-test_machine::test_machine() {
-    platform::install_machine(this);
-    reset_program_state();
-}
-
-test_machine::~test_machine() {
-    reset_program_state();
-    platform::install_machine(nullptr);
-}
 
 void test_machine::port_out(std::uint16_t port, std::uint8_t value) {
     port_writes.push_back({port, value});

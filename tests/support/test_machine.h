@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/state.h"
 #include "platform/card/hercules_card.h"
 #include "platform/machine.h"
 
@@ -24,10 +25,9 @@ struct port_write {
 };
 
 class test_machine : public platform::machine_interface {
+    program_session session_{*this};  // installed, with a fresh program state, while it lives
+
 public:
-    // Installs itself and resets the program-wide state; uninstalls on destruction.
-    test_machine();
-    ~test_machine() override;
 
     void port_out(std::uint16_t port, std::uint8_t value) override;
     std::uint8_t port_in(std::uint16_t port) override;

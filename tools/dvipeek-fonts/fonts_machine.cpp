@@ -2,18 +2,7 @@
 
 #include <cstdlib>
 
-#include "common/state.h"
 #include "platform/files/dos_names.h"
-
-fonts_machine::fonts_machine() {
-    platform::install_machine(this);
-    reset_program_state();
-}
-
-fonts_machine::~fonts_machine() {
-    reset_program_state();
-    platform::install_machine(nullptr);
-}
 
 std::unique_ptr<platform::stream> fonts_machine::open_file(const std::string& dos_name) {
     return platform::open_host_file(host_path_of(dos_name));

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "common/state.h"
 #include "platform/machine.h"
 
 struct machine_stopped {
@@ -12,12 +13,9 @@ struct machine_stopped {
 };
 
 class fonts_machine : public platform::machine_interface {
+    program_session session_{*this};  // installed, with a fresh program state, while it lives
+
 public:
-    // Installs itself and resets the program-wide state; uninstalls on destruction.
-    fonts_machine();
-    ~fonts_machine() override;
-    fonts_machine(const fonts_machine&) = delete;
-    fonts_machine& operator=(const fonts_machine&) = delete;
 
     void port_out(std::uint16_t, std::uint8_t) override {}
     std::uint8_t port_in(std::uint16_t) override { return no_card_reads; }
