@@ -3,7 +3,7 @@
 // the untimed first pass, so what is timed is interpretation, plotting and the clear.
 #include <benchmark/benchmark.h>
 
-#include "driver/page_loop.h"
+#include "dvi/page_loop.h"
 #include "support/bench_machine.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "driver/settings.h"
+#include "common/settings.h"
 #include "pk/font_table.h"
 #include "pk/glyph_raster.h"
 #include "support/bench_machine.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "driver/page_loop.h"
+#include "dvi/page_loop.h"
 #include "platform/card/picture.h"
 #include "platform/monitors/png_encode.h"
 #include "platform/monitors/snapshot_encode.h"

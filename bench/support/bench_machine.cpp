@@ -1,9 +1,9 @@
 #include "support/bench_machine.h"
 
-#include "common/state.h"
-#include "driver/page_loop.h"
+#include "driver/program_session.h"
 #include "driver/start_up.h"
 #include "dvi/interpreter.h"
+#include "dvi/page_loop.h"
 #include "platform/files/dos_names.h"
 #include "platform/files/stream.h"
 

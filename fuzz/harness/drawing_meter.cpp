@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "common/byte_input.h"
+#include "common/dvi_input.h"
 #include "common/program.h"
-#include "dvi/byte_input.h"
 #include "dvi/dvi_opcodes.h"
-#include "dvi/dvi_state.h"
 #include "dvi/interpreter.h"
 #include "hercules/hercules.h"
 

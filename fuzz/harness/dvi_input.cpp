@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/program.h"
-#include "driver/page_loop.h"
 #include "driver/start_up.h"
+#include "dvi/page_loop.h"
 #include "fuzz/harness/drawing_meter.h"
 #include "fuzz/harness/fixture_fonts.h"
 #include "fuzz/harness/fuzz_machine.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/state.h"
+#include "driver/program_session.h"
 #include "fuzz/harness/run_outcome.h"
 #include "platform/machine.h"
 

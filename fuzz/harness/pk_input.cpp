@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "common/dvi_input.h"
 #include "common/position.h"
 #include "common/program.h"
-#include "driver/settings.h"
+#include "common/settings.h"
 #include "dvi/dvi_opcodes.h"
-#include "dvi/dvi_state.h"
 #include "dvi/postamble.h"
 #include "fuzz/harness/fuzz_machine.h"
 #include "hercules/hercules.h"

@@ -1,3 +1,5 @@
+#include "driver/options.h"
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -5,12 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "common/dvi_input.h"
 #include "common/program.h"
-#include "driver/settings.h"
-#include "dvi/dvi_state.h"
+#include "common/settings.h"
 #include "platform/machine.h"
-
-settings_state settings;
 
 namespace {
 

@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
+#include "common/byte_input.h"
+#include "common/dvi_input.h"
 #include "common/program.h"
-#include "driver/page_loop.h"
-#include "driver/settings.h"
-#include "dvi/byte_input.h"
+#include "common/settings.h"
+#include "driver/options.h"
 #include "dvi/dvi_opcodes.h"
-#include "dvi/dvi_state.h"
+#include "dvi/page_loop.h"
 #include "dvi/postamble.h"
 #include "hercules/hercules.h"
 #include "platform/machine.h"

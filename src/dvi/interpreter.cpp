@@ -2,13 +2,13 @@
 
 #include <climits>
 
+#include "common/byte_input.h"
+#include "common/dvi_input.h"
 #include "common/position.h"
 #include "common/program.h"
-#include "driver/page_loop.h"
-#include "driver/settings.h"
-#include "dvi/byte_input.h"
+#include "common/settings.h"
 #include "dvi/dvi_opcodes.h"
-#include "dvi/dvi_state.h"
+#include "dvi/page_loop.h"
 #include "dvi/postamble.h"
 #include "pk/font_definition.h"
 #include "pk/font_table.h"

@@ -1,10 +1,10 @@
 #include "dvi/postamble.h"
 
+#include "common/byte_input.h"
+#include "common/dvi_input.h"
 #include "common/position.h"
 #include "common/program.h"
-#include "dvi/byte_input.h"
 #include "dvi/dvi_opcodes.h"
-#include "dvi/dvi_state.h"
 #include "pk/font_definition.h"
 #include "pk/font_table.h"
 #include "platform/machine.h"
@@ -82,11 +82,4 @@ void skip_font_def() {
     const std::int32_t a = read_unsigned(dvi(), 1) & 0xFF;
     const std::int32_t l = read_unsigned(dvi(), 1) & 0xFF;
     dvi().seek_cur(a + l);
-}
-
-bool font_defined(std::int32_t k) {
-    for (const font_entry* f = fonts.font_list; f != nullptr; f = f->next) {
-        if (f->k == k) return true;
-    }
-    return false;
 }

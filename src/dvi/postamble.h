@@ -10,4 +10,3 @@ void load_postamble(bool read_fonts);
 void set_units(std::int32_t num, std::int32_t den, std::int32_t mag_field);
 void read_font_defs();
 void skip_font_def();
-bool font_defined(std::int32_t k);

@@ -3,10 +3,10 @@
 #include <array>
 #include <cstring>
 
+#include "common/byte_input.h"
+#include "common/dvi_input.h"
 #include "common/program.h"
-#include "driver/settings.h"
-#include "dvi/byte_input.h"
-#include "dvi/dvi_state.h"
+#include "common/settings.h"
 #include "pk/font_table.h"
 #include "pk/number_conversion.h"
 #include "pk/open_font_files.h"

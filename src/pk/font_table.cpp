@@ -7,6 +7,13 @@
 
 fonts_state fonts;
 
+bool font_defined(std::int32_t k) {
+    for (const font_entry* f = fonts.font_list; f != nullptr; f = f->next) {
+        if (f->k == k) return true;
+    }
+    return false;
+}
+
 void select_font(std::int32_t k) {
     for (font_entry* f = fonts.font_list; f != nullptr; f = f->next) {
         if (f->k == k) {

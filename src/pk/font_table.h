@@ -63,6 +63,9 @@ struct fonts_state {
 };
 extern fonts_state fonts;
 
+// Whether a fnt_def has given the font numbered k.
+bool font_defined(std::int32_t k);
+
 // Makes the font numbered k the cur_font; ends the program when there is none.
 void select_font(std::int32_t k);
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/program.h"
-#include "driver/settings.h"
+#include "common/settings.h"
 #include "pk/revamp.h"
 
 pk_decoding_state pk_decoding;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "common/byte_input.h"
 #include "common/program.h"
-#include "dvi/byte_input.h"
 #include "pk/font_table.h"
 #include "pk/glyph_raster.h"
 #include "pk/number_conversion.h"

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "common/program.h"
-#include "driver/settings.h"
+#include "common/settings.h"
 #include "pk/glyph_raster.h"
 #include "pk/open_font_files.h"
 

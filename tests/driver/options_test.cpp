@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "common/dvi_input.h"
 #include "common/program.h"
-#include "driver/settings.h"
-#include "dvi/dvi_state.h"
+#include "common/settings.h"
+#include "driver/options.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "dvi/byte_input.h"
+#include "common/byte_input.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "driver/settings.h"
-#include "dvi/dvi_state.h"
+#include "common/dvi_input.h"
+#include "common/settings.h"
 #include "pk/font_definition.h"
 #include "pk/font_table.h"
 #include "pk/open_font_files.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/settings.h"
+#include "common/settings.h"
 #include "pk/font_table.h"
 #include "pk/glyph_raster.h"
 #include "pk/open_font_files.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "common/dvi_input.h"
 #include "common/program.h"
-#include "driver/settings.h"
-#include "dvi/dvi_state.h"
+#include "common/settings.h"
 #include "pk/font_definition.h"
 #include "pk/font_table.h"
 #include "pk/glyph_raster.h"

@@ -1,7 +1,7 @@
 #include "pk/pk_test_fonts.h"
 
-#include "driver/settings.h"
-#include "dvi/dvi_state.h"
+#include "common/dvi_input.h"
+#include "common/settings.h"
 #include "pk/font_definition.h"
 
 std::vector<std::uint8_t> fnt_def_rest(std::uint32_t c, std::int32_t s, std::int32_t d,

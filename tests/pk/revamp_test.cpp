@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/settings.h"
+#include "common/settings.h"
 #include "pk/font_table.h"
 #include "pk/pk_test_fonts.h"
 #include "pk/revamp.h"

@@ -2,7 +2,7 @@
 // pictures the program leaves in display memory at each wait for a key.
 #include <gtest/gtest.h>
 
-#include "driver/page_loop.h"
+#include "dvi/page_loop.h"
 #include "support/dvi_writer.h"
 #include "support/program_run.h"
 

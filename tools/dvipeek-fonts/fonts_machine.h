@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "common/state.h"
+#include "driver/program_session.h"
 #include "platform/machine.h"
 
 struct machine_stopped {

@@ -2,7 +2,7 @@
 
 #include <iomanip>
 
-#include "driver/settings.h"
+#include "common/settings.h"
 #include "dvipeek-fonts/command_line.h"
 #include "dvipeek-fonts/font_maker.h"
 #include "dvipeek-fonts/fonts_machine.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "common/program.h"
-#include "common/state.h"
+#include "driver/program_session.h"
 #include "driver/start_up.h"
 #include "hercules/hercules.h"
 #include "platform/card/picture_points.h"

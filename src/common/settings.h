@@ -1,4 +1,4 @@
-// The settings the command line steers, and the parsing of the command line.
+// The settings the command line steers.
 #pragma once
 
 #include <array>
@@ -23,7 +23,3 @@ struct settings_state {
     std::string dvi_name;   // the DVI file name as last tried
 };
 extern settings_state settings;
-
-// Reads the command line into the settings and opens dvi_file; ends the program on a bad
-// argument or when no DVI file was named.
-void parse_options(int argc, const char* const* argv);

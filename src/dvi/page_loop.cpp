@@ -1,9 +1,9 @@
-#include "driver/page_loop.h"
+#include "dvi/page_loop.h"
 
+#include "common/dvi_input.h"
 #include "common/position.h"
 #include "common/program.h"
-#include "driver/settings.h"
-#include "dvi/dvi_state.h"
+#include "common/settings.h"
 #include "hercules/hercules.h"
 #include "platform/machine.h"
 

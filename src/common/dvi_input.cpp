@@ -1,0 +1,3 @@
+#include "common/dvi_input.h"
+
+dvi_input_state dvi_input;

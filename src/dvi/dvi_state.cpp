@@ -1,3 +1,0 @@
-#include "dvi/dvi_state.h"
-
-dvi_input_state dvi_input;
