@@ -50,7 +50,8 @@ std::uint16_t bench_machine::read_key_code() { return keys_ ? keys_() : key::q; 
 
 std::unique_ptr<platform::stream> bench_machine::open_file(const std::string& dos_name) {
     const auto lookup = [this](const std::string& name) { return environment(name); };
-    return platform::open_host_file(platform::host_path_for(dos_name, lookup));
+    const auto path = platform::host_path_for(dos_name, lookup);
+    return path ? platform::open_host_file(*path) : nullptr;
 }
 
 std::optional<std::string> bench_machine::environment(const std::string& name) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,11 +21,12 @@ TEST(DosNames, SeparatorsAndDrives) {
         if (found == env.end()) return std::nullopt;
         return found->second;
     };
-    const std::pair<const char*, const char*> rows[] = {
+    const std::pair<const char*, std::optional<std::string>> rows[] = {
         {"d:\\tex\\fonts\\pk\\240\\cmr10.pk", "/srv/tex/tex/fonts/pk/240/cmr10.pk"},
         {"D:fonts\\240\\cmr10.pk", "/srv/tex/fonts/240/cmr10.pk"},
         {"e:\\a.pk", "/e/a.pk"},
-        {"c:\\x\\y.dvi", "c:/x/y.dvi"},  // no drive setting: the name as it stands
+        {"c:\\x\\y.dvi", std::nullopt},  // a drive no setting maps: not there, not ./c:/x
+        {"d:", "/srv/tex/"},
         {"fonts/240\\cmr10.pk", "fonts/240/cmr10.pk"},
         {"doc.dvi", "doc.dvi"},
     };
@@ -64,6 +66,22 @@ TEST_F(HostFile, ReadsSeeksAndTellsAcrossBufferRefills) {
 TEST(Streams, MissingFilesAndDirectoriesDoNotOpen) {
     EXPECT_EQ(platform::open_host_file("/nonexistent/dvipeek"), nullptr);
     EXPECT_EQ(platform::open_host_file("/tmp"), nullptr);
+}
+
+// A FIFO nobody writes to would hold a blocking open for ever; the test's alarm ends a
+// hang as a failure.
+TEST(Streams, FifosAndDevicesDoNotOpenAndDoNotBlock) {
+    const auto fifo = std::filesystem::temp_directory_path() / ("dvipeek-fifo-" + std::to_string(::getpid()));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EXIT(
+        {
+            ::alarm(10);
+            const bool refused = platform::open_host_file(fifo.string()) == nullptr &&
+                                 platform::open_host_file("/dev/null") == nullptr;
+            std::_Exit(refused ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    std::filesystem::remove(fifo);
 }
 
 TEST(Streams, MemoryStreamSeeks) {

@@ -5,7 +5,8 @@
 #include "platform/files/dos_names.h"
 
 std::unique_ptr<platform::stream> fonts_machine::open_file(const std::string& dos_name) {
-    return platform::open_host_file(host_path_of(dos_name));
+    const auto path = host_path_of(dos_name);
+    return path ? platform::open_host_file(*path) : nullptr;
 }
 
 std::optional<std::string> fonts_machine::environment(const std::string& name) {
@@ -18,6 +19,6 @@ std::optional<std::string> process_environment(const std::string& name) {
     return std::string(value);
 }
 
-std::string host_path_of(const std::string& dos_name) {
+std::optional<std::string> host_path_of(const std::string& dos_name) {
     return platform::host_path_for(dos_name, process_environment);
 }

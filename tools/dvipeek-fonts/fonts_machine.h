@@ -40,5 +40,5 @@ private:
 
 // The process's environment, as the previewer's host machine reads it.
 std::optional<std::string> process_environment(const std::string& name);
-// The host file that the previewer opens for a DOS name.
-std::string host_path_of(const std::string& dos_name);
+// The host file that the previewer opens for a DOS name; none on a drive not mapped.
+std::optional<std::string> host_path_of(const std::string& dos_name);

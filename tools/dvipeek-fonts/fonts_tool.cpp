@@ -34,7 +34,8 @@ void report(std::ostream& out, const char* state, const needed_font& font) {
 }
 
 bool present(const needed_font& font) {
-    return platform::open_host_file(host_path_of(font.pk_path)) != nullptr;
+    const auto path = host_path_of(font.pk_path);
+    return path && platform::open_host_file(*path) != nullptr;
 }
 
 struct tally {
@@ -64,7 +65,9 @@ void handle_font(const needed_font& font, bool make, tally& counts, std::ostream
         ++counts.missing;
         return;
     }
-    const font_making making = make_font(font, host_path_of(font.pk_path));
+    const auto target = host_path_of(font.pk_path);
+    const font_making making =
+        target ? make_font(font, *target) : font_making{false, {}, "its drive is mapped to no directory"};
     if (making.made) {
         report(out, "made", font);
         ++counts.made;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/console/key_decoder.h"
+#include "platform/console/printable_text.h"
 
 namespace platform {
 
@@ -20,17 +21,6 @@ constexpr int escape_sequence_wait_ms = 50;
 constexpr int hook_turn_ms = 10;
 constexpr std::size_t read_chunk = 256;
 
-// Messages carry names taken from the files read (a DVI file names its fonts); control
-// bytes among them could drive the terminal, so they are shown as '?'.
-std::string printable(std::string_view text) {
-    std::string shown(text);
-    for (char& c : shown) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7F) c = '?';
-    }
-    return shown;
-}
-
 }  // namespace
 
 console::console(int input_fd, std::FILE* out, std::FILE* err, break_signals& breaks)
@@ -38,6 +28,7 @@ console::console(int input_fd, std::FILE* out, std::FILE* err, break_signals& br
 
 void console::write_out(std::string_view text) { std::fwrite(text.data(), 1, text.size(), out_); }
 
+// Messages carry names taken from the files read (a DVI file names its fonts).
 void console::write_err(std::string_view text) {
     std::fflush(out_);
     const std::string shown = printable(text);

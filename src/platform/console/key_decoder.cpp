@@ -1,5 +1,7 @@
 #include "platform/console/key_decoder.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -7,6 +9,11 @@ namespace {
 constexpr std::uint8_t byte_escape = 0x1B;
 constexpr std::uint8_t byte_csi = '[';  // ESC [ : control sequence
 constexpr std::uint8_t byte_ss3 = 'O';  // ESC O : single shift 3, the keypad's application mode
+// Far longer than any sequence a terminal sends for a key (modified keys and mouse reports
+// take under 20 bytes): a sequence that runs on is given up here, its bytes so far dropped
+// and the rest read as keys, so that bytes which never end a sequence cost no more than
+// other bytes.
+constexpr std::size_t longest_key_sequence = 64;
 
 decoded_key key_of(std::uint16_t code, std::size_t consumed) {
     return {decoded_key::key, code, consumed};
@@ -55,13 +62,15 @@ decoded_key finish(std::uint16_t code, std::size_t consumed) {
 // bytes begins with ESC [: parameter bytes 30h-3Fh, intermediate bytes 20h-2Fh, a final
 // byte 40h-7Eh.
 decoded_key decode_control_sequence(std::span<const std::uint8_t> bytes, bool more_may_come) {
-    for (std::size_t i = 2; i < bytes.size(); ++i) {
+    const std::size_t looked_at = std::min(bytes.size(), longest_key_sequence);
+    for (std::size_t i = 2; i < looked_at; ++i) {
         const std::uint8_t b = bytes[i];
         if (b >= 0x20 && b <= 0x3F) continue;
         if (b < 0x40 || b > 0x7E) return ignored(i);  // broken off by a byte of another key
         if (b == '~') return finish(key_for_number(first_parameter(bytes.subspan(2, i - 2))), i + 1);
         return finish(key_for_letter(b), i + 1);
     }
+    if (looked_at == longest_key_sequence) return ignored(looked_at);
     return more_may_come ? need_more() : ignored(bytes.size());
 }
 

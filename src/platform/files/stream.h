@@ -52,7 +52,8 @@ private:
 
 // A stream over bytes held in memory.
 std::unique_ptr<stream> memory_stream(std::vector<std::uint8_t> bytes);
-// A stream over a host file; none when it cannot be opened for reading.
+// A stream over a host file; none when it cannot be opened for reading or is no regular
+// file (a directory, a FIFO, a device).
 std::unique_ptr<stream> open_host_file(const std::string& host_path);
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "platform/card/hercules_card.h"
 #include "platform/console/break_signals.h"
 #include "platform/console/console.h"
+#include "platform/console/printable_text.h"
 #include "platform/files/dos_names.h"
 #include "platform/host/host_settings.h"
 #include "platform/monitors/select.h"
@@ -75,7 +76,8 @@ public:
 
     std::unique_ptr<stream> open_file(const std::string& dos_name) override {
         check_break();
-        return open_host_file(host_path_for(dos_name, process_environment));
+        const auto path = host_path_for(dos_name, process_environment);
+        return path ? open_host_file(*path) : nullptr;
     }
     std::optional<std::string> environment(const std::string& name) override {
         return process_environment(name);
@@ -144,8 +146,9 @@ private:
     break_handler_fn break_handler_ = nullptr;
 };
 
+// The message echoes the setting's value, which may hold anything.
 [[noreturn]] void refuse_setting(const std::string& error) {
-    std::fprintf(stderr, "dvipeek: %s\n", error.c_str());
+    std::fprintf(stderr, "dvipeek: %s\n", printable(error).c_str());
     std::exit(failure_status);
 }
 

@@ -210,6 +210,15 @@ TEST(KeyDecoder, WaitsForTheRestOfASequenceOnlyWhileMoreMayCome) {
     }
 }
 
+// Decoding the bytes again at every read would cost time quadratic in their number.
+TEST(KeyDecoder, ASequenceLongerThanAnyKeysIsGivenUpWithoutWaitingForItsEnd) {
+    const std::string run_on = "\x1b[" + std::string(100, '1');
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(run_on.data()), run_on.size());
+    EXPECT_EQ(platform::decode_key(bytes, true), (platform::decoded_key{platform::decoded_key::ignored, 0, 64}));
+    piped_console c("\x1b[" + std::string(64, ';') + "1~k");
+    EXPECT_EQ(c.all_keys(), (std::vector<console_wait>{key(';'), key(';'), key('1'), key('~'), key('k'), end_of_input}));
+}
+
 TEST(KeyDecoder, LongSequenceIsConsumedWhole) {
     piped_console c("\x1b[" + std::string(40, '1') + "~k");
     EXPECT_EQ(c.all_keys(), (std::vector<console_wait>{key('k'), end_of_input}));

@@ -146,6 +146,14 @@ TEST(HostMachineDeathTest, RefusesASettingBeforeAnythingElse) {
     }
 }
 
+// A value typed into the environment could otherwise drive the terminal that shows it.
+TEST(HostMachineDeathTest, RefusedSettingsShowControlCharactersOfTheirValueAsQuestionMarks) {
+    EXPECT_EXIT(install_with("DVIPEEK_MONITOR", "x\x1b]0;owned\x07\x9b" "2J\xc2\x9b" "1m"), testing::ExitedWithCode(1),
+                "^dvipeek: DVIPEEK_MONITOR=x\\?]0;owned\\?\\?2J\\?1m: no such monitor");
+    EXPECT_EXIT(install_with("DVIPEEK_SNAPSHOT", "\x1b[2J%d.gif"), testing::ExitedWithCode(1),
+                "^dvipeek: DVIPEEK_SNAPSHOT=\\?\\[2J%d.gif: must end in .pbm or .png\n$");
+}
+
 TEST(HostMachineDeathTest, WithoutACardTheEquipmentWordSaysColour) {
     EXPECT_EXIT(
         {

@@ -1,0 +1,52 @@
+#include "platform/console/printable_text.h"
+
+#include <cstdint>
+
+namespace platform {
+
+namespace {
+
+bool is_continuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
+
+// The length of the well-formed UTF-8 character at the start of text (lead byte 80h or
+// above); 0 if none starts there.
+std::size_t utf8_length(std::string_view text) {
+    const auto lead = static_cast<std::uint8_t>(text[0]);
+    std::size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+    if (length == 0 || text.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if (!is_continuation(static_cast<std::uint8_t>(text[i]))) return 0;
+    }
+    return length;
+}
+
+bool is_c0_control(std::uint8_t byte) { return (byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F; }
+bool is_c1_control(std::uint8_t byte) { return byte >= 0x80 && byte <= 0x9F; }
+
+}  // namespace
+
+std::string printable(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    while (!text.empty()) {
+        const auto byte = static_cast<std::uint8_t>(text[0]);
+        std::size_t taken = 1;
+        if (byte < 0x80) {
+            shown += is_c0_control(byte) ? '?' : text[0];
+        } else if (const std::size_t length = utf8_length(text); length != 0) {
+            taken = length;
+            const bool encoded_c1 = length == 2 && byte == 0xC2 && is_c1_control(static_cast<std::uint8_t>(text[1]));
+            if (encoded_c1) shown += '?';
+            else shown.append(text.substr(0, length));
+        } else {
+            shown += is_c1_control(byte) ? '?' : text[0];
+        }
+        text.remove_prefix(taken);
+    }
+    return shown;
+}
+
+}  // namespace platform
