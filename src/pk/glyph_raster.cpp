@@ -1,5 +1,6 @@
 #include "pk/glyph_raster.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "common/program.h"
@@ -11,16 +12,22 @@ pk_decoding_state pk_decoding;
 namespace {
 
 // The PK standard's packed number whose first nybble i is 0: as many further nybbles as
-// there were zero nybbles, taken as hexadecimal digits.
-std::int16_t long_packed_number(int dyn_f) {
+// there were zero nybbles, taken as hexadecimal digits. A number past 32 bits is more
+// than any glyph holds; its nybbles are read and its value held at the largest.
+std::int32_t long_packed_number(int dyn_f) {
     int digits = 0;
     int j = 0;
     do {
         j = next_nybble();
         ++digits;
     } while (j == 0);
-    for (; digits > 0; --digits) j = static_cast<std::int16_t>(j * 16 + next_nybble());
-    return static_cast<std::int16_t>(j - 15 + (13 - dyn_f) * 16 + dyn_f);
+    std::int64_t value = j;
+    for (; digits > 0; --digits) {
+        const int nybble = next_nybble();
+        if (value <= INT32_MAX) value = value * 16 + nybble;
+    }
+    value += -15 + (13 - dyn_f) * 16 + dyn_f;
+    return value > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(value);
 }
 
 [[noreturn]] void glyph_too_large(const char_entry& glyph) {
@@ -35,7 +42,7 @@ void raster_damaged(const char* what) {
                     pk_decoding.char_code, what);
 }
 
-std::int16_t packed_number() {
+std::int32_t packed_number() {
     pk_decoding_state& d = pk_decoding;
     // A repeat count (nybble 14) is itself a packed number, which may begin with a repeat
     // count again. Each one waiting for its value is counted here instead of nesting
@@ -43,13 +50,13 @@ std::int16_t packed_number() {
     int waiting_repeats = 0;
     for (;;) {
         const int i = next_nybble();
-        std::int16_t value;
+        std::int32_t value;
         if (i == 0) {
             value = long_packed_number(d.dyn_f);
         } else if (i <= d.dyn_f) {
-            value = static_cast<std::int16_t>(i);
+            value = i;
         } else if (i < 14) {
-            value = static_cast<std::int16_t>((i - d.dyn_f - 1) * 16 + next_nybble() + d.dyn_f + 1);
+            value = (i - d.dyn_f - 1) * 16 + next_nybble() + d.dyn_f + 1;
         } else if (i == 14) {
             ++waiting_repeats;
             continue;
@@ -96,7 +103,7 @@ void unpack_runs(char_entry& glyph) {
     int bits_left = 8;
     unsigned current = 0;
     while (rows_left > 0) {
-        int count = packed_number();
+        std::int32_t count = packed_number();
         while (count > 0) {
             if (count < bits_left && count < columns_left) {
                 // The run ends inside the current byte and inside the row.
@@ -108,9 +115,8 @@ void unpack_runs(char_entry& glyph) {
                 // The run reaches the end of the row, which ends in the current byte.
                 if (black) current |= bit_masks[bits_left] - bit_masks[bits_left - columns_left];
                 *out = static_cast<std::uint8_t>(current);
-                if (d.repeat_count < 0) raster_damaged("has a negative repeat count");
+                if (d.repeat_count >= rows_left) raster_damaged("runs past its glyph");
                 const int copies = d.repeat_count + 1;
-                if (copies > rows_left) raster_damaged("runs past its glyph");
                 for (int c = 1; c < copies; ++c) std::memcpy(row + c * row_bytes, row, row_bytes);
                 row += copies * row_bytes;
                 rows_left -= copies;

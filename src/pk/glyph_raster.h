@@ -18,7 +18,7 @@ struct pk_decoding_state {
     std::int16_t pk_byte = 0;       // byte nybbles are taken from; the directory's last command
     std::int16_t pk_bits_left = 0;  // bits of pk_byte not yet taken: 0, 4 or 8
     std::int16_t dyn_f = 0;         // of the glyph being decoded
-    std::int16_t repeat_count = 0;  // extra copies of the row being built
+    std::int32_t repeat_count = 0;  // extra copies of the row being built
     std::int16_t char_code = -1;    // the glyph being decoded, for messages
 };
 extern pk_decoding_state pk_decoding;
@@ -49,7 +49,7 @@ inline int next_nybble() {
 }
 
 // The next packed number with pk_decoding.dyn_f; may set repeat_count on the way.
-std::int16_t packed_number();
+std::int32_t packed_number();
 
 // Decode the raster at pk_stream's position into the entry's `raster`, which holds
 // bitmap_bytes(width, height) zero bytes: a plain bitmap, and runs with dyn_f 0 to 13.

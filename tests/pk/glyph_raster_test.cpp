@@ -38,6 +38,10 @@ TEST(GlyphRaster, PackedNumbersTakeOneTwoOrManyNybbles) {
         {8, {13, 15}, 88},     {8, {0, 1, 0}, 89},    {8, {0, 1, 2}, 91},
         {8, {0, 0, 1, 0, 0}, 329},                    {0, {1, 0}, 1},
         {13, {13}, 13},        {13, {0, 1, 0}, 14},   {0, {13, 15}, 208},
+        {8, {0, 0, 0, 8, 0, 0, 0}, 32841},            {8, {0, 0, 0, 9, 11, 15, 7}, 40000},
+        // Past 32 bits the value is held at the largest; every nybble is still read.
+        {0, {0, 0, 0, 0, 0, 0, 0, 7, 15, 15, 15, 15, 15, 15, 15}, INT32_MAX},
+        {0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, INT32_MAX},
     };
     for (const row& r : rows) {
         test_machine m;
@@ -99,6 +103,25 @@ TEST(GlyphRaster, RunsWithARepeatCountDecodeRowByRow) {
     EXPECT_EQ(std::vector<std::uint8_t>(g.raster, g.raster + 8), expected);
     EXPECT_EQ(g.bitmap, g.raster);
     EXPECT_EQ(g.loaded, 1);
+}
+
+// Runs and repeat counts of more than 32767 pixels or rows, as large glyphs made at high
+// magnification carry them.
+TEST(GlyphRaster, RunsAndRepeatCountsPastSixteenBitsDecode) {
+    test_machine m;
+    const rows_t black(200, std::string(200, '*'));  // one black run of 40,000
+    const char_entry& g = loaded_glyph(m, {glyph_char(65, black, 8)}, 65);
+    EXPECT_EQ(std::vector<std::uint8_t>(g.raster, g.raster + bitmap_bytes(200, 200)),
+              std::vector<std::uint8_t>(bitmap_bytes(200, 200), 0xFF));
+
+    test_machine n;
+    // A column of 40,000 rows: black 1 repeated 39,999 times.
+    std::vector<int> nybbles = {14};
+    for (int nybble : packed_nybbles(39999, 8)) nybbles.push_back(nybble);
+    nybbles.push_back(1);
+    const char_entry& column = loaded_glyph(n, {raw_char(66, 8, true, 1, 40000, nybble_raster(nybbles))}, 66);
+    EXPECT_EQ(std::vector<std::uint8_t>(column.raster, column.raster + 40000),
+              std::vector<std::uint8_t>(40000, 0x80));
 }
 
 TEST(GlyphRaster, APlainBitmapRunsOnAcrossRowEnds) {
