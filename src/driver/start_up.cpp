@@ -72,6 +72,8 @@ void start_up(int argc, const char* const* argv) {
     settings.font_dir = font_dir && !font_dir->empty() ? *font_dir : default_font_dir;
     parse_options(argc, argv);
     check_preamble();
+    // In every mode: past 32 bits the positions of pages could not be told.
+    dvi_file_length();
     if (settings.reverse) {
         start_reverse();
     } else if (settings.use_postamble) {

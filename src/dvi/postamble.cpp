@@ -1,5 +1,7 @@
 #include "dvi/postamble.h"
 
+#include <cstdint>
+
 #include "common/byte_input.h"
 #include "common/dvi_input.h"
 #include "common/position.h"
@@ -15,25 +17,38 @@ namespace {
 constexpr int trailer_byte = 223;
 constexpr int dvi_id = 2;
 constexpr std::int32_t largest_stack_depth = 99;  // the interpreter's stack holds 100
+constexpr std::int32_t trailer_buffer_bytes = 16384;
 
 platform::stream& dvi() { return *dvi_input.dvi_file; }
 
 }  // namespace
 
-void find_postamble(std::int32_t& position) {
-    dvi().seek_end(0);
-    position = dvi().tell() - 4;
+std::int32_t dvi_file_length() {
+    const std::int64_t length = dvi().length();
+    if (length > INT32_MAX) error_exit_with("Bad end of DVI file");
+    return static_cast<std::int32_t>(length);
+}
+
+std::int32_t find_postamble() {
+    // The trailer is read backwards a buffer at a time: its bytes 223 can run on for as long
+    // as the file does.
+    std::int32_t position = dvi_file_length() - 4;
+    std::uint8_t buffer[trailer_buffer_bytes];
     for (;;) {
+        if (position <= 0) error_exit_with("Bad end of DVI file");  // before the file's start
+        const std::int32_t start = position > trailer_buffer_bytes ? position - trailer_buffer_bytes : 0;
+        dvi().seek_set(start);
+        read_bytes(dvi(), buffer, position - start);
+        while (position > start && buffer[position - 1 - start] == trailer_byte) --position;
+        if (position == start) continue;
         --position;
-        dvi().seek_set(position);
-        const std::int32_t byte = read_unsigned(dvi(), 1);
-        if (byte == dvi_id) break;
-        if (byte != trailer_byte) error_exit_with("Bad end of DVI file");
+        if (buffer[position - start] != dvi_id) error_exit_with("Bad end of DVI file");
+        break;
     }
-    position -= 4;
-    dvi().seek_set(position);
-    position = read_unsigned(dvi(), 4);
-    dvi().seek_set(position);
+    dvi().seek_set(position - 4);
+    const std::int32_t post_pointer = read_unsigned(dvi(), 4);
+    dvi().seek_set(post_pointer);
+    return post_pointer;
 }
 
 void set_units(std::int32_t num, std::int32_t den, std::int32_t mag_field) {
@@ -48,7 +63,7 @@ void set_units(std::int32_t num, std::int32_t den, std::int32_t mag_field) {
 }
 
 void load_postamble(bool read_fonts) {
-    find_postamble(dvi_input.post_pointer);
+    dvi_input.post_pointer = find_postamble();
     if (read_unsigned(dvi(), 1) != dvi_op::post) error_exit_with("POST missing at head of postamble");
     dvi_input.prev_bop = read_unsigned(dvi(), 4);
     const std::int32_t num = read_unsigned(dvi(), 4);

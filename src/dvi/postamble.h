@@ -3,7 +3,11 @@
 
 #include <cstdint>
 
-void find_postamble(std::int32_t& position);
+// The length of dvi_file; a file too long for DVI's 32-bit pointers ends the program as a
+// bad end of file.
+std::int32_t dvi_file_length();
+// Checks the trailer and returns the position of the postamble, where dvi_file is left.
+std::int32_t find_postamble();
 void load_postamble(bool read_fonts);
 // Keeps num, den and mag, reports a magnification other than 1000, and sets both
 // conversion factors; the preamble's values go through here too.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "e2e/monitor_tools.h"
 #include "e2e/process.h"
 
 namespace {
@@ -187,6 +188,22 @@ TEST(Previewer, MessagesAndEnds) {
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, r.err);
         EXPECT_EQ(result.out, r.out);
+    }
+}
+
+// A sparse file: the document, then zeros up to 2^32 bytes past its length, where 32-bit
+// positions would wrap round to the document's own end.
+TEST(Previewer, ADocumentPaddedPastThirtyTwoBitsIsABadEnd) {
+    const scratch_directory dir;
+    const std::string padded = dir.file("padded.dvi");
+    std::filesystem::copy_file(source_path(std::string(pages) + ".dvi"), padded);
+    std::filesystem::resize_file(padded, (std::uintmax_t{1} << 32) + std::filesystem::file_size(padded));
+    const std::string prog = DVIPEEK_BINARY;
+    for (const char* mode : {"-b", "-r", "-p"}) {
+        const auto r = run_dvipeek({mode, padded}, "\nq", fixture_fonts);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "\n" + prog + ": Err-- Bad end of DVI file\n\n") << mode;
+        EXPECT_EQ(r.out, "") << mode;
     }
 }
 

@@ -1,7 +1,9 @@
 // Start-up and the postamble, run through the whole program on crafted DVI files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 
 #include "hercules/hercules.h"
 #include "support/dvi_writer.h"
@@ -84,6 +86,88 @@ TEST(Postamble, TrailerAndPostambleChecks) {
         EXPECT_EQ(o.status, 1);
         EXPECT_EQ(o.err, r.err);
         EXPECT_EQ(o.graphics, r.err.empty());
+    }
+}
+
+// A DVI file read through windows of 16 KB, as from a host file, that counts the windows
+// it loads; past its bytes it reports `length` bytes of zeros.
+class windowed_file final : public platform::stream {
+public:
+    windowed_file(std::vector<std::uint8_t> bytes, std::int64_t length, int& loads)
+        : bytes_(std::move(bytes)), length_(length), loads_(loads) {}
+
+protected:
+    bool load(std::int64_t at) override {
+        ++loads_;
+        if (at < 0 || at >= length_) return false;
+        const std::int64_t end = std::min(at + window, length_);
+        window_bytes_.assign(static_cast<std::size_t>(end - at), 0);
+        for (std::int64_t i = at; i < end && i < static_cast<std::int64_t>(bytes_.size()); ++i) {
+            window_bytes_[static_cast<std::size_t>(i - at)] = bytes_[static_cast<std::size_t>(i)];
+        }
+        set_window(window_bytes_.data(), window_bytes_.data() + window_bytes_.size(), at, at);
+        return true;
+    }
+    std::int64_t size() override { return length_; }
+
+private:
+    static constexpr std::int64_t window = 16384;
+    std::vector<std::uint8_t> bytes_, window_bytes_;
+    std::int64_t length_;
+    int& loads_;
+};
+
+struct windowed_machine : test_machine {
+    std::vector<std::uint8_t> dvi;
+    std::int64_t length = 0;
+    int loads = 0;
+    std::unique_ptr<platform::stream> open_file(const std::string& dos_name) override {
+        opened.push_back(dos_name);
+        if (dos_name != "doc.dvi") return nullptr;
+        return std::make_unique<windowed_file>(dvi, length, loads);
+    }
+};
+
+TEST(Postamble, ALongTrailerIsReadAWindowAtATime) {
+    for (const int trailer : {4, 5, 16383, 16384, 16385, 1 << 20}) {
+        windowed_machine m;
+        m.dvi = one_page().post(10, 1000, trailer).bytes;
+        m.length = static_cast<std::int64_t>(m.dvi.size());
+        EXPECT_EQ(run_program(m, {"doc"}), 1);
+        EXPECT_EQ(m.err, "") << trailer;
+        EXPECT_EQ(m.lines_read, 1) << trailer;
+        // A few windows for the preamble, the postamble and the page, and the trailer once.
+        EXPECT_LE(m.loads, 8 + trailer / 16384) << trailer;
+    }
+}
+
+// A file of 2^32 bytes or more, whose positions 32 bits cannot hold, however well its first
+// bytes read as a document.
+TEST(Postamble, AFileTooLongForThirtyTwoBitPointersIsABadEnd) {
+    const auto doc = one_page().post().bytes;
+    const auto size = static_cast<std::int64_t>(doc.size());
+    struct row {
+        std::int64_t length;
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<row> rows = {
+        {size, {}, ""},
+        {(std::int64_t{1} << 32) + size, {}, error_text("Bad end of DVI file")},
+        {(std::int64_t{1} << 32) + size, {"-r"}, error_text("Bad end of DVI file")},
+        {(std::int64_t{1} << 32) + size, {"-p"}, error_text("Bad end of DVI file")},
+        {(std::int64_t{1} << 31) + size, {}, error_text("Bad end of DVI file")},
+        {INT32_MAX + std::int64_t{1}, {"-p"}, error_text("Bad end of DVI file")},
+    };
+    for (const row& r : rows) {
+        windowed_machine m;
+        m.dvi = doc;
+        m.length = r.length;
+        auto args = r.args;
+        args.push_back("doc");
+        EXPECT_EQ(run_program(m, args), 1);
+        EXPECT_EQ(m.err, r.err) << r.length;
+        EXPECT_EQ(m.lines_read, r.err.empty() ? 1 : 0) << r.length;
     }
 }
 

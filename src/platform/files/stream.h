@@ -25,6 +25,8 @@ public:
     void seek_set(std::int32_t offset) { move_to(offset); }
     void seek_cur(std::int32_t offset) { move_to(std::int64_t{tell()} + offset); }
     void seek_end(std::int32_t offset) { move_to(size() + offset); }
+    // The length of the file, which can pass the 32 bits of tell().
+    std::int64_t length() { return size(); }
 
 protected:
     // Makes bytes from position `at` on available through set_window; false when there
