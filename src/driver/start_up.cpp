@@ -43,8 +43,8 @@ void start_reverse() {
     load_postamble(settings.use_postamble);
     // A file without pages gives -1 for its last page: there is nothing to go back from.
     if (dvi_input.prev_bop < 0) error_exit_with("DVI file has no pages");
-    page_loop.reverse_floor = dvi_input.prev_bop;
-    dvi().seek_set(dvi_input.prev_bop);
+    page_loop.reverse_floor = dvi_input.post_pointer;
+    jump_back_to(dvi_input.prev_bop);
 }
 
 void start_from_postamble() {

@@ -1,9 +1,11 @@
 #include "dvi/page_loop.h"
 
+#include "common/byte_input.h"
 #include "common/dvi_input.h"
 #include "common/position.h"
 #include "common/program.h"
 #include "common/settings.h"
+#include "dvi/dvi_opcodes.h"
 #include "hercules/hercules.h"
 #include "platform/machine.h"
 
@@ -53,16 +55,25 @@ bool act_on_key(std::uint16_t k, std::int32_t bop_pos) {
 
 void go_back_in_reverse() {
     const std::int32_t target = dvi_input.prev_bop;
-    if (target <= 0) fatal_exit();  // the first page of the file has been left
-    if (target >= page_loop.reverse_floor) {
+    if (target == no_preceding_page) fatal_exit();  // the first page of the file has been left
+    jump_back_to(target);
+}
+
+}  // namespace
+
+void jump_back_to(std::int32_t target) {
+    bool on_bop = target >= 0 && target < page_loop.reverse_floor;
+    if (on_bop) {
+        dvi().seek_set(target);
+        on_bop = read_unsigned(dvi(), 1) == dvi_op::bop;
+    }
+    if (!on_bop) {
         error_exit_with("Bad back pointer %d in DVI file: it does not lead to an earlier page",
                         target);
     }
     page_loop.reverse_floor = target;
     dvi().seek_set(target);
 }
-
-}  // namespace
 
 bool in_page_list(std::int16_t page) {
     for (int i = 0; i < settings.page_count; ++i) {

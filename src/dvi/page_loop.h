@@ -20,6 +20,11 @@ struct page_loop_state {
 };
 extern page_loop_state page_loop;
 
+// In reverse order the reading moves by pointers alone: each jump must land on a bop
+// below the one before (the first below the postamble), or a damaged pointer would skip
+// pages unseen or start on no page; otherwise the program ends with "Bad back pointer".
+void jump_back_to(std::int32_t target);
+
 bool in_page_list(std::int16_t page);
 bool page_selected(std::int16_t count0);
 std::uint16_t read_key();

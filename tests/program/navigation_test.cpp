@@ -2,6 +2,8 @@
 // pictures the program leaves in display memory at each wait for a key.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "dvi/page_loop.h"
 #include "support/dvi_writer.h"
 #include "support/program_run.h"
@@ -199,18 +201,57 @@ TEST(Navigation, RightArrowShiftsTheViewUntilLeft) {
     }
 }
 
-TEST(Navigation, DamagedBackPointerInReverseOrderEndsWithAMessage) {
+// In reverse order the reading goes by back pointers alone: one that lands on no bop, or
+// on none below the page it leaves, ends the program where it would skip or repeat pages.
+TEST(Navigation, DamagedBackPointersInReverseOrderEndWithAMessage) {
     dvi_writer w;
     w.pre();
-    w.bop(1).eop();
+    const auto first = static_cast<std::int32_t>(w.bytes.size());
+    marked_page(w, 1);
     const auto second = static_cast<std::int32_t>(w.bytes.size());
-    w.bop(2).eop();
-    auto bytes = w.post().bytes;
-    // Page 2's back pointer leads to page 2 itself.
-    const std::size_t p_at = static_cast<std::size_t>(second) + 41;
-    for (int i = 0; i < 4; ++i) bytes[p_at + i] = static_cast<std::uint8_t>(second >> (24 - 8 * i));
+    marked_page(w, 2);
+    const auto post = static_cast<std::int32_t>(w.bytes.size());
+    const auto doc = w.post().bytes;
+    const auto with_pointer = [&](std::int32_t at, std::int32_t value) {
+        auto bytes = doc;
+        for (int i = 0; i < 4; ++i) {
+            bytes[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+        }
+        return bytes;
+    };
+    const std::int32_t page_2_pointer = second + 41, last_page_pointer = post + 1;
+    struct row {
+        const char* what;
+        std::vector<std::uint8_t> dvi;
+        std::vector<view> views;
+        std::optional<std::int32_t> bad_pointer;  // none: the preview ends after page 1
+    };
+    const std::vector<row> rows = {
+        {"sound pointers", doc, {v{0, 2}, v{0, 1}}, std::nullopt},
+        {"page 2 leads to itself", with_pointer(page_2_pointer, second), {v{0, 2}}, second},
+        {"page 2 leads to byte 0", with_pointer(page_2_pointer, 0), {v{0, 2}}, 0},
+        {"page 2 leads into page 1", with_pointer(page_2_pointer, first + 1), {v{0, 2}}, first + 1},
+        {"page 2 leads before the file", with_pointer(page_2_pointer, -5), {v{0, 2}}, -5},
+        {"the last page is the postamble", with_pointer(last_page_pointer, post), {}, post},
+        {"the last page is past the postamble", with_pointer(last_page_pointer, post + 20), {}, post + 20},
+        {"the last page is page 2's eop", with_pointer(last_page_pointer, post - 1), {}, post - 1},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        test_machine m;
+        m.files["doc.dvi"] = r.dvi;
+        m.keys.assign({key::enter, key::enter, key::enter});
+        EXPECT_EQ(run_program(m, {"-r", "doc"}), 1);
+        std::vector<view> views;
+        for (const auto& f : m.frames) views.push_back(view_of(f));
+        EXPECT_EQ(views, r.views);
+        EXPECT_EQ(m.err, r.bad_pointer ? "\ndvipeek: Err-- Bad back pointer " + std::to_string(*r.bad_pointer) +
+                                             " in DVI file: it does not lead to an earlier page\n\n"
+                                       : std::string());
+    }
+    // Pages not selected are left through their pointers too.
     test_machine m;
-    m.files["doc.dvi"] = bytes;
+    m.files["doc.dvi"] = with_pointer(page_2_pointer, second);
     EXPECT_EQ(run_program(m, {"-r", "-x", "7", "doc"}), 1);
     EXPECT_NE(m.err.find("Bad back pointer"), std::string::npos) << m.err;
 }
