@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "dvi/page_loop.h"
+#include "platform/keys.h"
 #include "support/bench_machine.h"
 
 namespace {
@@ -16,8 +17,8 @@ void band_of_dense_page(benchmark::State& state) {
     int waits = 0;
     bench::bench_machine m([&]() -> std::uint16_t {
         ++waits;
-        if (waits <= band) return key::space;
-        return state.KeepRunning() ? key::left : key::q;
+        if (waits <= band) return platform::key::space;
+        return state.KeepRunning() ? platform::key::left : platform::key::q;
     });
     const int status = m.run_program({"-b", "-x", dense_page, bench::document("dense")});
     if (status != 1 || !m.err.empty() || waits <= band) {
@@ -33,7 +34,7 @@ void whole_dense_document(benchmark::State& state) {
     for (auto _ : state) {
         bench::bench_machine m([&]() -> std::uint16_t {
             ++bands;
-            return key::space;
+            return platform::key::space;
         });
         const int status = m.run_program({"-b", bench::document("dense")});
         if (status != 1 || !m.err.empty()) {

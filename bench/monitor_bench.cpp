@@ -7,6 +7,7 @@
 
 #include "dvi/page_loop.h"
 #include "platform/card/picture.h"
+#include "platform/keys.h"
 #include "platform/monitors/png_encode.h"
 #include "platform/monitors/snapshot_encode.h"
 #include "platform/monitors/terminal/braille.h"
@@ -28,9 +29,9 @@ const shown_band& dense_band() {
         shown_band b;
         int waits = 0;
         bench::bench_machine m([&]() -> std::uint16_t {
-            if (++waits == 1) return key::space;
+            if (++waits == 1) return platform::key::space;
             b.card = m.card;
-            return key::q;
+            return platform::key::q;
         });
         m.run_program({"-b", "-x", "100", bench::document("dense")});
         b.picture = b.card.shown();

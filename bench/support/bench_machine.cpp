@@ -6,6 +6,7 @@
 #include "dvi/page_loop.h"
 #include "platform/files/dos_names.h"
 #include "platform/files/stream.h"
+#include "platform/keys.h"
 
 namespace bench {
 
@@ -46,7 +47,7 @@ bench_machine::~bench_machine() {
     platform::install_machine(nullptr);
 }
 
-std::uint16_t bench_machine::read_key_code() { return keys_ ? keys_() : key::q; }
+std::uint16_t bench_machine::read_key_code() { return keys_ ? keys_() : platform::key::q; }
 
 std::unique_ptr<platform::stream> bench_machine::open_file(const std::string& dos_name) {
     const auto lookup = [this](const std::string& name) { return environment(name); };

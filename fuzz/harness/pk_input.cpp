@@ -7,7 +7,6 @@
 #include "common/position.h"
 #include "common/program.h"
 #include "common/settings.h"
-#include "dvi/dvi_opcodes.h"
 #include "dvi/postamble.h"
 #include "fuzz/harness/fuzz_machine.h"
 #include "hercules/hercules.h"
@@ -49,10 +48,10 @@ void draw_every_glyph() {
         pos.h = pos.v = 0;
         move_right(static_cast<std::int32_t>(pos.h_per_pixel) * 360);
         move_down(static_cast<std::int32_t>(pos.v_per_pixel) * 100);
-        set_char(static_cast<std::int16_t>(code), dvi_op::set1);
+        set_char(static_cast<std::int16_t>(code), true);
         pos.h = pos.v = 0;
         pos.hh = pos.vv = 0;
-        set_char(static_cast<std::int16_t>(code), dvi_op::put1);
+        set_char(static_cast<std::int16_t>(code), false);
     }
 }
 

@@ -17,3 +17,6 @@ struct dvi_input_state {
     std::int16_t mag = 0;           // low 16 bits of the magnification, only reported
 };
 extern dvi_input_state dvi_input;
+
+// The open DVI file.
+inline platform::stream& dvi() { return *dvi_input.dvi_file; }

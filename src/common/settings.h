@@ -7,6 +7,7 @@
 
 inline constexpr const char* default_font_dir = "d:\\tex\\fonts\\pk\\";
 inline constexpr int page_list_size = 12;
+inline constexpr char bell_char = 7;  // written to the console where settings.bell asks for it
 
 struct settings_state {
     std::string font_dir = default_font_dir;  // plain prefix of every PK file name

@@ -15,11 +15,8 @@
 
 namespace {
 
-constexpr int dvi_format = 2;
 constexpr std::int32_t comment_length_offset = 14;  // after pre, the format and num, den, mag
-constexpr char bell_char = 7;
 
-platform::stream& dvi() { return *dvi_input.dvi_file; }
 
 void check_preamble() {
     if (read_unsigned(dvi(), 1) != dvi_op::pre) {

@@ -1,5 +1,7 @@
-// DVI command bytes.
+// DVI command bytes, and the format number of the files they make.
 #pragma once
+
+inline constexpr int dvi_format = 2;  // the id byte after pre and post_post
 
 namespace dvi_op {
 inline constexpr int set_char_127 = 127;

@@ -21,7 +21,6 @@ namespace {
 
 using handler = void (*)(int command);
 
-platform::stream& dvi() { return *dvi_input.dvi_file; }
 bool shown() { return interpreter.page_shown; }
 
 // The operand width of a numbered family member: 1 to 4 bytes.
@@ -29,12 +28,12 @@ int width_in(int command, int first) { return command - first + 1; }
 
 void do_set(int command) {
     const std::int32_t code = read_unsigned(dvi(), width_in(command, dvi_op::set1));
-    if (shown()) set_char(static_cast<std::int16_t>(code), command);
+    if (shown()) set_char(static_cast<std::int16_t>(code), true);
 }
 
 void do_put(int command) {
     const std::int32_t code = read_unsigned(dvi(), width_in(command, dvi_op::put1));
-    if (shown()) set_char(static_cast<std::int16_t>(code), command);
+    if (shown()) set_char(static_cast<std::int16_t>(code), false);
 }
 
 void do_rule(int command) {
@@ -158,7 +157,7 @@ static_assert(std::size(high_table) == dvi_op::post_post - table_high_first + 1)
 void do_command(std::int32_t command) {
     // Characters first: most commands of a page are set_char_0 to set_char_127.
     if (command >= 0 && command <= dvi_op::set_char_127) {
-        if (shown()) set_char(static_cast<std::int16_t>(command), dvi_op::set1);
+        if (shown()) set_char(static_cast<std::int16_t>(command), true);
     } else if (command >= table_low_first && command <= dvi_op::z4) {
         low_table[command - table_low_first](command);
     } else if (command >= table_high_first && command <= dvi_op::post_post) {

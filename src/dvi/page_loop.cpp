@@ -7,15 +7,14 @@
 #include "common/settings.h"
 #include "dvi/dvi_opcodes.h"
 #include "hercules/hercules.h"
+#include "platform/keys.h"
 #include "platform/machine.h"
 
 page_loop_state page_loop;
 
 namespace {
 
-constexpr char bell_char = 7;
 
-platform::stream& dvi() { return *dvi_input.dvi_file; }
 
 void show_section(std::int16_t section, std::int32_t bop_pos) {
     page_loop.section = section;
@@ -34,21 +33,21 @@ void leave_page(std::int32_t target) {
 bool act_on_key(std::uint16_t k, std::int32_t bop_pos) {
     const std::int16_t s = page_loop.section;
     switch (k) {
-        case key::enter: leave_page(page_loop.next_page_pos); return false;
-        case key::backspace:
+        case platform::key::enter: leave_page(page_loop.next_page_pos); return false;
+        case platform::key::backspace:
             leave_page(dvi_input.prev_bop > 0 ? dvi_input.prev_bop : bop_pos);
             return false;
-        case key::up: show_section(static_cast<std::int16_t>((s + 1) % 3), bop_pos); return true;
-        case key::right:
+        case platform::key::up: show_section(static_cast<std::int16_t>((s + 1) % 3), bop_pos); return true;
+        case platform::key::right:
             pos.view_left = static_cast<std::uint16_t>(static_cast<double>(settings.h_shift) * 120.0);
             show_section(static_cast<std::int16_t>((s + 2) % 3), bop_pos);
             return true;
-        case key::left:
+        case platform::key::left:
             pos.view_left = 0;
             show_section(static_cast<std::int16_t>((s + 2) % 3), bop_pos);
             return true;
-        case key::q:
-        case key::Q: fatal_exit();
+        case platform::key::q:
+        case platform::key::Q: fatal_exit();
         default: return false;  // Space, Down and every other key: the next band or page
     }
 }

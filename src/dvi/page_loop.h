@@ -3,12 +3,6 @@
 
 #include <cstdint>
 
-// Key codes as read_key returns them.
-namespace key {
-inline constexpr std::uint16_t backspace = 8, enter = 13, space = 32, down = 0x5000,
-                               up = 0x4800, right = 0x4D00, left = 0x4B00, q = 113, Q = 81;
-}
-
 inline constexpr std::int16_t section_rows = 300;  // bands overlap by 48 of the 348 rows
 
 struct page_loop_state {

@@ -19,7 +19,6 @@ constexpr int dvi_id = 2;
 constexpr std::int32_t largest_stack_depth = 99;  // the interpreter's stack holds 100
 constexpr std::int32_t trailer_buffer_bytes = 16384;
 
-platform::stream& dvi() { return *dvi_input.dvi_file; }
 
 }  // namespace
 

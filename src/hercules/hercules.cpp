@@ -4,22 +4,16 @@
 
 #include "platform/machine.h"
 
-// 6845 registers 0 to 11: horizontal total, horizontal displayed, horizontal sync position,
-// sync width, vertical total, vertical total adjust, vertical displayed, vertical sync
-// position, interlace mode, maximum scan line address, cursor start, cursor end.
+// 6845 registers 0 to 11, in the order of platform::crtc_monochrome_text, for 720x348
+// graphics.
 const std::uint8_t crtc_graphics[12] = {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02,
                                         0x57, 0x57, 0x02, 0x03, 0x00, 0x00};
-const std::uint8_t crtc_text[12] = {0x61, 0x50, 0x52, 0x0F, 0x19, 0x06,
-                                    0x19, 0x19, 0x02, 0x0D, 0x0B, 0x0C};
 
 hercules_state hercules;
 
 namespace {
 
-constexpr std::uint16_t equipment_video_bits = 0x30;  // bits 4 and 5: initial video mode
-constexpr std::uint16_t equipment_monochrome = 0x30;  // both set: 80x25 monochrome
 constexpr int status_reads = 4096;
-constexpr std::uint8_t status_retrace = 0x80;
 
 void write_crtc(const std::uint8_t (&table)[12]) {
     auto& m = platform::machine();
@@ -165,9 +159,9 @@ std::uint8_t* herc_fetch_memory() {
 
 int herc_detect() {
     auto& m = platform::machine();
-    if ((m.bios_equipment() & equipment_video_bits) != equipment_monochrome) return 0;
+    if ((m.bios_equipment() & platform::equipment_video_bits) != platform::equipment_monochrome) return 0;
     for (int i = 0; i < status_reads; ++i) {
-        if (m.port_in(status_port) & status_retrace) return 1;
+        if (m.port_in(status_port) & platform::status_not_vertical_sync) return 1;
     }
     return 0;
 }

@@ -3,31 +3,35 @@
 
 #include <cstdint>
 
-// Ports of the card.
-inline constexpr std::uint16_t crtc_index_port = 0x3B4;   // 6845 register index
-inline constexpr std::uint16_t crtc_data_port = 0x3B5;    // 6845 data for that register
-inline constexpr std::uint16_t mode_port = 0x3B8;         // mode control
-inline constexpr std::uint16_t status_port = 0x3BA;       // status; bit 7 toggles with retrace
-inline constexpr std::uint16_t config_port = 0x3BF;       // configuration
+#include "platform/card/hercules_data_sheet.h"
 
-// Mode control values.
-inline constexpr std::uint8_t mode_graphics_off = 0x02;   // graphics, display off
-inline constexpr std::uint8_t mode_graphics_on = 0x0A;    // graphics, display on, page 0
-inline constexpr std::uint8_t mode_text_off = 0x00;       // text, display off
-inline constexpr std::uint8_t mode_text_on = 0x28;        // text, display on, blinking
+// The data sheet's names the adapter uses as they are.
+using platform::config_port;
+using platform::crtc_data_port;
+using platform::crtc_index_port;
+using platform::mode_port;
+using platform::status_port;
+using platform::page_size;
+using platform::bank_size;
 
-// Configuration values.
-inline constexpr std::uint8_t config_graphics = 3;        // graphics allowed, page 1 enabled
+// Mode control values: page 0 shown throughout.
+inline constexpr std::uint8_t mode_graphics_off = platform::mode_graphics;  // display off
+inline constexpr std::uint8_t mode_graphics_on =
+    platform::mode_graphics | platform::mode_video_enable;
+inline constexpr std::uint8_t mode_text_off = 0;                             // display off
+inline constexpr std::uint8_t mode_text_on = platform::mode_video_enable | platform::mode_blink;
+
+// Configuration values: graphics allowed and page 1 enabled, or neither.
+inline constexpr std::uint8_t config_graphics =
+    platform::config_allow_graphics | platform::config_enable_page_1;
 inline constexpr std::uint8_t config_text = 0;
 
 inline constexpr int screen_width = 720;
 inline constexpr int screen_height = 348;
-inline constexpr int page_size = 32768;
-inline constexpr int bank_size = 8192;
 inline constexpr int bytes_per_line = 90;
 
 extern const std::uint8_t crtc_graphics[12];
-extern const std::uint8_t crtc_text[12];
+inline constexpr const std::uint8_t (&crtc_text)[12] = platform::crtc_monochrome_text;
 
 struct hercules_state {
     std::uint8_t* memory = nullptr;  // the machine's display memory, fetched on first use

@@ -9,14 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/card/hercules_data_sheet.h"
 #include "platform/files/stream.h"
 
 namespace platform {
 
 // A break handler never returns: it ends the program through end_program.
 using break_handler_fn = void (*)();
-
-inline constexpr std::size_t display_memory_size = 65536;  // pages B000h and B800h
 
 class machine_interface {
 public:

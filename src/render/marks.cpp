@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int chars_per_font = 256;
 
 [[noreturn]] void char_not_found(std::int16_t code) {
     error_exit_with("Char %d not found in %s\n", code, fonts.cur_font->pk_path.c_str());
@@ -27,7 +26,7 @@ int rule_pixels(std::int32_t size, std::uint32_t per_pixel) {
 [[gnu::noinline]] char_entry& first_use(std::int16_t code) {
     // Before the page selects a font there is no font to take the character from.
     if (fonts.cur_font == nullptr) error_exit_with("Char %d set before any font was selected", code);
-    if (code < 0 || code >= chars_per_font) char_not_found(code);
+    if (code < 0 || code >= char_count) char_not_found(code);
     char_entry& glyph = fonts.cur_font->chars[code];
     if (!glyph.loaded && load_glyph(glyph) == 0) char_not_found(code);
     return glyph;
@@ -35,20 +34,20 @@ int rule_pixels(std::int32_t size, std::uint32_t per_pixel) {
 
 }  // namespace
 
-void set_char(std::int16_t code, int command) {
+void set_char(std::int16_t code, bool advance) {
     font_entry* const font = fonts.cur_font;
-    const bool ready = font != nullptr && code >= 0 && code < chars_per_font && font->chars[code].loaded;
+    const bool ready = font != nullptr && code >= 0 && code < char_count && font->chars[code].loaded;
     char_entry& glyph = ready ? font->chars[code] : first_use(code);
     const auto screen_row =
         static_cast<std::int16_t>(pos.vv + rows_above_origin - glyph.y_offset - pos.view_top);
     if (screen_row >= 0 && screen_row < screen_height - glyph.height) draw_glyph(glyph);
-    if (command <= last_set_command) char_advance(glyph.tfm_width);
+    if (advance) char_advance(glyph.tfm_width);
 }
 
 void draw_glyph(const char_entry& glyph) {
     const int top = pos.vv + rows_above_origin - glyph.y_offset - pos.view_top;
     const int left = pos.hh - glyph.x_offset - pos.view_left;
-    const int bytes_per_row = (glyph.width + 7) / 8;
+    const auto bytes_per_row = static_cast<int>(bitmap_row_bytes(glyph.width));
     // Only the part on the screen is plotted, as herc_plot would drop the rest; so no
     // column can wrap round 16 bits onto the screen either.
     const int first_column = std::max(0, -left);

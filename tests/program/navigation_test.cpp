@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "dvi/page_loop.h"
+#include "platform/keys.h"
 #include "support/dvi_writer.h"
 #include "support/program_run.h"
 
@@ -72,20 +73,20 @@ TEST(Navigation, KeysInFileOrder) {
         std::vector<view> views;  // at every wait for a key
     };
     const std::vector<row> rows = {
-        {"Space through the bands", {key::space, key::space, key::space, key::space},
+        {"Space through the bands", {platform::key::space, platform::key::space, platform::key::space, platform::key::space},
          {v{0, 1}, v{1, 1}, v{2, 1}, v{0, 2}, v{1, 2}}},
         {"Down, Escape, letters and Page Down act as Space",
-         {key::down, esc, letter_a, page_down},
+         {platform::key::down, esc, letter_a, page_down},
          {v{0, 1}, v{1, 1}, v{2, 1}, v{0, 2}, v{1, 2}}},
-        {"Enter leaves the page from any band", {key::space, key::enter, key::enter},
+        {"Enter leaves the page from any band", {platform::key::space, platform::key::enter, platform::key::enter},
          {v{0, 1}, v{1, 1}, v{0, 2}, v{0, 3}}},
-        {"Up goes round the bands upwards", {key::up, key::up, key::up},
+        {"Up goes round the bands upwards", {platform::key::up, platform::key::up, platform::key::up},
          {v{0, 1}, v{2, 1}, v{1, 1}, v{0, 1}}},
-        {"Backspace goes to the preceding page", {key::enter, key::space, key::backspace},
+        {"Backspace goes to the preceding page", {platform::key::enter, platform::key::space, platform::key::backspace},
          {v{0, 1}, v{0, 2}, v{1, 2}, v{0, 1}}},
-        {"Backspace on the first page draws it again", {key::space, key::backspace},
+        {"Backspace on the first page draws it again", {platform::key::space, platform::key::backspace},
          {v{0, 1}, v{1, 1}, v{0, 1}}},
-        {"after the last page the program ends", {key::enter, key::enter, key::enter}, 
+        {"after the last page the program ends", {platform::key::enter, platform::key::enter, platform::key::enter}, 
          {v{0, 1}, v{0, 2}, v{0, 3}}},
     };
     for (const auto& r : rows) {
@@ -109,13 +110,13 @@ TEST(Navigation, KeysInReverseOrder) {
     };
     const std::vector<row> rows = {
         {"Enter goes to the preceding page and ends after the first",
-         {key::enter, key::enter, key::enter}, {v{0, 3}, v{0, 2}, v{0, 1}}, 3},
-        {"Backspace does the same", {key::backspace, key::backspace, key::backspace},
+         {platform::key::enter, platform::key::enter, platform::key::enter}, {v{0, 3}, v{0, 2}, v{0, 1}}, 3},
+        {"Backspace does the same", {platform::key::backspace, platform::key::backspace, platform::key::backspace},
          {v{0, 3}, v{0, 2}, v{0, 1}}, 3},
-        {"Space runs through the bands, then back", {key::space, key::space, key::space},
+        {"Space runs through the bands, then back", {platform::key::space, platform::key::space, platform::key::space},
          {v{0, 3}, v{1, 3}, v{2, 3}, v{0, 2}}, 4},
         {"an arrow that leaves the top band redraws the page",
-         {key::space, key::up, key::right, key::left, key::enter},
+         {platform::key::space, platform::key::up, platform::key::right, platform::key::left, platform::key::enter},
          {v{0, 3}, v{1, 3}, v{0, 3}}, 6},
     };
     for (const auto& r : rows) {
@@ -144,7 +145,7 @@ TEST(Navigation, PageSelection) {
         {{"-r", "-f", "2", "-t", "4"}, {4, 3, 2}},
     };
     for (const auto& r : rows) {
-        const auto s = run(doc, std::vector<std::uint16_t>(8, key::enter), r.args);
+        const auto s = run(doc, std::vector<std::uint16_t>(8, platform::key::enter), r.args);
         std::vector<int> pages;
         for (const auto& w : s.views) pages.push_back(w.page);
         EXPECT_EQ(s.status, 1);
@@ -154,16 +155,16 @@ TEST(Navigation, PageSelection) {
 
 TEST(Navigation, BackspaceReadsThroughAnUnselectedPage) {
     const std::vector<view> expected = {v{0, 1}, v{0, 3}, v{0, 3}};
-    const auto t = run(document({1, 2, 3}), {key::enter, key::backspace, key::q}, {"-x", "1", "-x", "3"});
+    const auto t = run(document({1, 2, 3}), {platform::key::enter, platform::key::backspace, platform::key::q}, {"-x", "1", "-x", "3"});
     EXPECT_EQ(t.views, expected);
 }
 
 TEST(Navigation, BellBeforeEveryWaitAndQEndsAtOnce) {
-    const auto s = run(document({1, 2}), {key::space, key::enter, key::q}, {"-x", "2", "-x", "1"});
+    const auto s = run(document({1, 2}), {platform::key::space, platform::key::enter, platform::key::q}, {"-x", "2", "-x", "1"});
     EXPECT_EQ(s.status, 1);
     EXPECT_EQ(s.out, "\aHit <CR> to begin preview...\n\a\a\a");
     EXPECT_EQ(s.views.size(), 3u);
-    const auto quiet = run(document({1}), {key::Q}, {"-b"});
+    const auto quiet = run(document({1}), {platform::key::Q}, {"-b"});
     EXPECT_EQ(quiet.out, " Hit <CR> to begin preview...\n");
 }
 
@@ -182,7 +183,7 @@ TEST(Navigation, RightArrowShiftsTheViewUntilLeft) {
     for (const auto& r : {row{{}, 460}, row{{"-h", "0.5"}, 640}, row{{"-h", "9"}, -1}}) {
         test_machine m;
         m.files["doc.dvi"] = doc;
-        m.keys = {key::right, key::enter, key::left};
+        m.keys = {platform::key::right, platform::key::enter, platform::key::left};
         auto args = r.args;
         args.push_back("doc");
         run_program(m, args);
@@ -240,7 +241,7 @@ TEST(Navigation, DamagedBackPointersInReverseOrderEndWithAMessage) {
         SCOPED_TRACE(r.what);
         test_machine m;
         m.files["doc.dvi"] = r.dvi;
-        m.keys.assign({key::enter, key::enter, key::enter});
+        m.keys.assign({platform::key::enter, platform::key::enter, platform::key::enter});
         EXPECT_EQ(run_program(m, {"-r", "doc"}), 1);
         std::vector<view> views;
         for (const auto& f : m.frames) views.push_back(view_of(f));

@@ -8,7 +8,7 @@ namespace {
 
 constexpr int pixels_per_clock = 16;  // two bytes fetched per character clock
 constexpr int bytes_per_clock = 2;
-constexpr int address_mask = card_bank_size - 1;  // MA0..MA11 address a bank by words
+constexpr int address_mask = bank_size - 1;  // MA0..MA11 address a bank by words
 constexpr int bank_select_mask = 3;                // RA0 and RA1 choose the bank
 
 bool shows_graphics(card_mode mode) {
@@ -24,7 +24,7 @@ void fetch_scan_line(const std::uint8_t* bank, int row_address, int clocks, std:
     // A line that does not wrap round the end of the bank is one run of bytes, as it is
     // in the picture the program draws.
     const int start = (row_address * bytes_per_clock) & address_mask;
-    if (start + clocks * bytes_per_clock <= card_bank_size) {
+    if (start + clocks * bytes_per_clock <= bank_size) {
         std::memcpy(out, bank + start, static_cast<std::size_t>(clocks * bytes_per_clock));
         return;
     }
@@ -46,12 +46,12 @@ picture decode_picture(const std::uint8_t* memory, const crtc_registers& r, card
     shown.width = clocks * pixels_per_clock;
     shown.height = displayed_scan_lines(r);
     shown.bits.resize(static_cast<std::size_t>(shown.height) * shown.stride());
-    const std::uint8_t* page = memory + shown_page(mode) * card_page_size;
+    const std::uint8_t* page = memory + shown_page(mode) * page_size;
     std::uint8_t* out = shown.bits.data();
     for (int row = 0; row < rows; ++row) {
         const int row_address = start_address(r) + row * clocks;
         for (int line = 0; line < lines; ++line) {
-            const std::uint8_t* bank = page + (line & bank_select_mask) * card_bank_size;
+            const std::uint8_t* bank = page + (line & bank_select_mask) * bank_size;
             fetch_scan_line(bank, row_address, clocks, out);
             out += shown.stride();
         }

@@ -24,12 +24,12 @@ decoded_key need_more() { return {}; }
 // The final letter of ESC [ ... or ESC O ...; 0 for no key.
 std::uint16_t key_for_letter(std::uint8_t letter) {
     switch (letter) {
-    case 'A': return key_up;
-    case 'B': return key_down;
-    case 'C': return key_right;
-    case 'D': return key_left;
-    case 'H': return key_home;
-    case 'F': return key_end;
+    case 'A': return key::up;
+    case 'B': return key::down;
+    case 'C': return key::right;
+    case 'D': return key::left;
+    case 'H': return key::home;
+    case 'F': return key::end;
     default: return 0;
     }
 }
@@ -37,10 +37,10 @@ std::uint16_t key_for_letter(std::uint8_t letter) {
 // ESC [ n ~, by its first parameter n; 0 for no key.
 std::uint16_t key_for_number(int number) {
     switch (number) {
-    case 1: case 7: return key_home;
-    case 4: case 8: return key_end;
-    case 5: return key_page_up;
-    case 6: return key_page_down;
+    case 1: case 7: return key::home;
+    case 4: case 8: return key::end;
+    case 5: return key::page_up;
+    case 6: return key::page_down;
     default: return 0;
     }
 }
@@ -75,9 +75,9 @@ decoded_key decode_control_sequence(std::span<const std::uint8_t> bytes, bool mo
 }
 
 decoded_key decode_escape(std::span<const std::uint8_t> bytes, bool more_may_come) {
-    if (bytes.size() == 1) return more_may_come ? need_more() : key_of(key_escape, 1);
+    if (bytes.size() == 1) return more_may_come ? need_more() : key_of(key::escape, 1);
     if (bytes[1] == byte_csi) return decode_control_sequence(bytes, more_may_come);
-    if (bytes[1] != byte_ss3) return key_of(key_escape, 1);  // the next byte is a key of its own
+    if (bytes[1] != byte_ss3) return key_of(key::escape, 1);  // the next byte is a key of its own
     if (bytes.size() == 2) return more_may_come ? need_more() : ignored(2);
     return finish(key_for_letter(bytes[2]), 3);
 }
@@ -88,8 +88,8 @@ decoded_key decode_key(std::span<const std::uint8_t> bytes, bool more_may_come) 
     const std::uint8_t first = bytes[0];
     switch (first) {
     case byte_escape: return decode_escape(bytes, more_may_come);
-    case '\n': case '\r': return key_of(key_enter, 1);
-    case 0x7F: case 0x08: return key_of(key_backspace, 1);
+    case '\n': case '\r': return key_of(key::enter, 1);
+    case 0x7F: case 0x08: return key_of(key::backspace, 1);
     case byte_ctrl_c: return {decoded_key::brk, 0, 1};
     default: return key_of(first, 1);
     }

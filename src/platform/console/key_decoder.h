@@ -6,19 +6,9 @@
 #include <cstdint>
 #include <span>
 
-namespace platform {
+#include "platform/keys.h"
 
-inline constexpr std::uint16_t key_backspace = 8;
-inline constexpr std::uint16_t key_enter = 13;
-inline constexpr std::uint16_t key_escape = 27;
-inline constexpr std::uint16_t key_home = 0x4700;
-inline constexpr std::uint16_t key_up = 0x4800;
-inline constexpr std::uint16_t key_page_up = 0x4900;
-inline constexpr std::uint16_t key_left = 0x4B00;
-inline constexpr std::uint16_t key_right = 0x4D00;
-inline constexpr std::uint16_t key_end = 0x4F00;
-inline constexpr std::uint16_t key_down = 0x5000;
-inline constexpr std::uint16_t key_page_down = 0x5100;
+namespace platform {
 
 inline constexpr std::uint8_t byte_ctrl_c = 0x03;
 

@@ -3,13 +3,11 @@
 // holds no files.
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 
-namespace platform {
+#include "platform/environment.h"
 
-using environment_lookup = std::function<std::optional<std::string>(const std::string&)>;
+namespace platform {
 
 // The host path of a DOS name; none on a drive that is not there.
 std::optional<std::string> host_path_for(const std::string& dos_name, const environment_lookup& environment);

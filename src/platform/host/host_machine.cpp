@@ -20,9 +20,6 @@ namespace platform {
 
 namespace {
 
-constexpr std::uint16_t equipment_monochrome = 0x30;  // bits 4-5 = 11b: 80x25 monochrome
-constexpr std::uint16_t equipment_colour = 0x20;      // bits 4-5 = 10b: 80x25 colour
-constexpr std::uint8_t no_device = 0xFF;              // an open bus reads all ones
 constexpr int failure_status = 1;
 
 std::optional<std::string> process_environment(const std::string& name) {
@@ -52,7 +49,7 @@ public:
         if (!(shown_mode_.mode_control & mode_video_enable)) return;
         present(card_->shown());
     }
-    std::uint8_t port_in(std::uint16_t port) override { return card_ ? card_->port_in(port) : no_device; }
+    std::uint8_t port_in(std::uint16_t port) override { return card_ ? card_->port_in(port) : open_bus; }
     std::uint16_t bios_equipment() override { return card_ ? equipment_monochrome : equipment_colour; }
     std::uint8_t* display_memory() override { return card_ ? card_->memory() : no_card_memory_.data(); }
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/files/dos_names.h"
+#include "platform/environment.h"
 #include "platform/monitors/snapshot_pattern.h"
 
 namespace platform {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files/dos_names.h"
+#include "platform/environment.h"
 #include "platform/monitors/monitor.h"
 
 namespace platform {

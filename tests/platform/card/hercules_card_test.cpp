@@ -17,8 +17,8 @@ const std::uint8_t graphics_table[12] = {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02, 0x5
 
 void program(hercules_card& card, const std::uint8_t (&table)[12]) {
     for (int r = 0; r < 12; ++r) {
-        card.port_out(platform::card_crtc_index_port, static_cast<std::uint8_t>(r));
-        card.port_out(platform::card_crtc_data_port, table[r]);
+        card.port_out(platform::crtc_index_port, static_cast<std::uint8_t>(r));
+        card.port_out(platform::crtc_data_port, table[r]);
     }
 }
 
@@ -37,7 +37,7 @@ struct sync_run {
 std::vector<sync_run> sync_runs(hercules_card& card, int reads) {
     std::vector<sync_run> runs;
     for (int i = 0; i < reads; ++i) {
-        const bool in_sync = (card.port_in(platform::card_status_port) & 0x80) == 0;
+        const bool in_sync = (card.port_in(platform::status_port) & 0x80) == 0;
         if (!in_sync) continue;
         if (!runs.empty() && runs.back().start + runs.back().length == i) {
             ++runs.back().length;
@@ -72,8 +72,8 @@ TEST(HerculesCard, StatusIsTheOnlyPortThatAnswers) {
 
 TEST(HerculesCard, ModeAndConfigurationPortsTakeTheirValues) {
     hercules_card card;
-    card.port_out(platform::card_config_port, 0x03);
-    card.port_out(platform::card_mode_port, 0x8A);
+    card.port_out(platform::config_port, 0x03);
+    card.port_out(platform::mode_port, 0x8A);
     card.port_out(0x3B9, 0x55);  // nothing there
     EXPECT_EQ(card.mode(), (card_mode{0x8A, 0x03}));
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files/dos_names.h"
+#include "platform/environment.h"
 
 namespace platform {
 

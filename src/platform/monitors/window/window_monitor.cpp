@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/console/key_decoder.h"
+#include "platform/keys.h"
 #include "platform/monitors/window/phosphor.h"
 #include "platform/monitors/window/window_pixels.h"
 
@@ -21,17 +22,17 @@ constexpr std::uint16_t key_ctrl_c = byte_ctrl_c;
 std::optional<std::uint16_t> dos_code_of(SDL_Keycode key) {
     switch (key) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return key_enter;
-    case SDLK_BACKSPACE: return key_backspace;
-    case SDLK_ESCAPE: return key_escape;
-    case SDLK_UP: return key_up;
-    case SDLK_DOWN: return key_down;
-    case SDLK_LEFT: return key_left;
-    case SDLK_RIGHT: return key_right;
-    case SDLK_PAGEUP: return key_page_up;
-    case SDLK_PAGEDOWN: return key_page_down;
-    case SDLK_HOME: return key_home;
-    case SDLK_END: return key_end;
+    case SDLK_KP_ENTER: return key::enter;
+    case SDLK_BACKSPACE: return key::backspace;
+    case SDLK_ESCAPE: return key::escape;
+    case SDLK_UP: return key::up;
+    case SDLK_DOWN: return key::down;
+    case SDLK_LEFT: return key::left;
+    case SDLK_RIGHT: return key::right;
+    case SDLK_PAGEUP: return key::page_up;
+    case SDLK_PAGEDOWN: return key::page_down;
+    case SDLK_HOME: return key::home;
+    case SDLK_END: return key::end;
     default: return std::nullopt;
     }
 }
