@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/files/stream.h"
 
@@ -20,3 +21,7 @@ extern dvi_input_state dvi_input;
 
 // The open DVI file.
 inline platform::stream& dvi() { return *dvi_input.dvi_file; }
+
+// Opens the DVI file named, or else the name with ".dvi" added, as dvi_file; it stays empty
+// when neither opens. Gives the name last tried.
+std::string open_dvi_file(const std::string& name);

@@ -3,9 +3,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 inline constexpr const char* default_font_dir = "d:\\tex\\fonts\\pk\\";
+inline constexpr const char* font_dir_variable = "FONTDIR";
 inline constexpr int page_list_size = 12;
 inline constexpr char bell_char = 7;  // written to the console where settings.bell asks for it
 
@@ -24,3 +26,7 @@ struct settings_state {
     std::string dvi_name;   // the DVI file name as last tried
 };
 extern settings_state settings;
+
+// The font directory before any -a: the value of FONTDIR unless it is unset or empty,
+// else default_font_dir.
+std::string font_dir_from(const std::optional<std::string>& fontdir_value);

@@ -68,13 +68,8 @@ std::int16_t integer_value(const char* text) {
     return *value;
 }
 
-void open_dvi_file(const char* name) {
-    auto& m = platform::machine();
-    settings.dvi_name = name;
-    dvi_input.dvi_file = m.open_file(settings.dvi_name);
-    if (dvi_input.dvi_file) return;
-    settings.dvi_name += ".dvi";
-    dvi_input.dvi_file = m.open_file(settings.dvi_name);
+void open_named_dvi_file(const char* name) {
+    settings.dvi_name = open_dvi_file(name);
     if (dvi_input.dvi_file) return;
     error_exit_with("\n%s: can't find DVI file \"%s\"\n\n", program.prog_name.c_str(),
                     settings.dvi_name.c_str());
@@ -149,7 +144,7 @@ void parse_options(int argc, const char* const* argv) {
             const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
             if (run_option(argument[1], value)) ++i;
         } else {
-            open_dvi_file(argument);
+            open_named_dvi_file(argument);
         }
     }
     if (!dvi_input.dvi_file) usage();

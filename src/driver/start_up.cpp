@@ -10,6 +10,7 @@
 #include "dvi/dvi_opcodes.h"
 #include "dvi/page_loop.h"
 #include "dvi/postamble.h"
+#include "dvi/preamble.h"
 #include "hercules/hercules.h"
 #include "platform/machine.h"
 
@@ -17,16 +18,15 @@ namespace {
 
 constexpr std::int32_t comment_length_offset = 14;  // after pre, the format and num, den, mag
 
-
 void check_preamble() {
-    if (read_unsigned(dvi(), 1) != dvi_op::pre) {
+    const preamble_start start = read_preamble_start();
+    if (start.fault == preamble_start::no_pre) {
         error_exit_with("\n%s: PRE doesn't occur first--are you sure this is a DVI file?\n\n",
                         program.prog_name.c_str());
     }
-    const std::int32_t format = read_signed(dvi(), 1);
-    if (format != dvi_format) {
+    if (start.fault == preamble_start::wrong_format) {
         error_exit_with("\n%s: DVI format = %d, can only process DVI format %d files\n\n",
-                        program.prog_name.c_str(), format, dvi_format);
+                        program.prog_name.c_str(), start.format, dvi_format);
     }
 }
 
@@ -65,8 +65,7 @@ void start_up(int argc, const char* const* argv) {
     auto& m = platform::machine();
     program.prog_name = argc > 0 && argv[0] != nullptr ? argv[0] : "";
     m.set_break_handler(break_handler);
-    const auto font_dir = m.environment("FONTDIR");
-    settings.font_dir = font_dir && !font_dir->empty() ? *font_dir : default_font_dir;
+    settings.font_dir = font_dir_from(m.environment(font_dir_variable));
     parse_options(argc, argv);
     check_preamble();
     // In every mode: past 32 bits the positions of pages could not be told.

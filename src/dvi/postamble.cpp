@@ -73,17 +73,17 @@ void load_postamble(bool read_fonts) {
     const std::int32_t depth = read_unsigned(dvi(), 2);
     if (depth < 0 || depth > largest_stack_depth) error_exit_with("Stack size is too small");
     read_unsigned(dvi(), 2);  // total page count
-    if (read_fonts) read_font_defs();
+    if (read_fonts) read_font_defs(define_font);
 }
 
-void read_font_defs() {
+void read_font_defs(const std::function<void(std::int32_t k)>& each_font) {
     for (;;) {
         const std::int32_t command = read_unsigned(dvi(), 1);
         if (command < dvi_op::fnt_def1 || command > dvi_op::fnt_def4) {
             if (command != dvi_op::post_post) error_exit_with("POST_POST missing after fontdefs");
             return;
         }
-        define_font(read_unsigned(dvi(), command - dvi_op::fnt_def1 + 1));
+        each_font(read_unsigned(dvi(), command - dvi_op::fnt_def1 + 1));
     }
 }
 

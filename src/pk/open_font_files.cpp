@@ -7,13 +7,11 @@
 
 pk_files_state pk_files;
 
-namespace {
-
-// The DVI file names each font; a name that reached into other directories or drives
-// would let a document open files outside the font directory.
 bool name_stays_in_font_dir(const std::string& font_name) {
     return font_name.find_first_of("/\\:") == std::string::npos;
 }
+
+namespace {
 
 int entry_of_stream(const platform::stream* stream) {
     if (stream == nullptr) return -1;

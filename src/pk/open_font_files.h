@@ -30,5 +30,9 @@ extern pk_files_state pk_files;
 // room) when needed. A file that becomes active again stands at its first byte.
 void open_pk_file();
 
+// Whether a font name from the DVI file names a file in the font directory: one that
+// reached into other directories or drives would let a document open files outside it.
+bool name_stays_in_font_dir(const std::string& font_name);
+
 // pk_path of the font whose file is active, for messages.
 const std::string& active_pk_path();

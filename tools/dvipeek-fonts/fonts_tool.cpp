@@ -22,8 +22,7 @@ std::string font_dir_for(const fonts_request& request) {
         return dir;
     }
     if (request.area) return *request.area;
-    const auto font_dir = process_environment("FONTDIR");
-    return font_dir && !font_dir->empty() ? *font_dir : default_font_dir;
+    return font_dir_from(process_environment(font_dir_variable));
 }
 
 const char* use_name(font_use use) { return use == font_use::doubled ? "default" : "-s"; }

@@ -2,17 +2,16 @@
 
 #include <algorithm>
 
-#include "common/byte_input.h"
 #include "common/dvi_input.h"
 #include "common/program.h"
 #include "dvi/dvi_opcodes.h"
 #include "dvi/postamble.h"
+#include "dvi/preamble.h"
 #include "dvipeek-fonts/fonts_machine.h"
 #include "pk/font_definition.h"
+#include "pk/open_font_files.h"
 
 namespace {
-
-constexpr int dvi_format = 2;
 
 struct font_size {
     std::string font_name;
@@ -27,38 +26,22 @@ std::string trimmed(std::string text) {
     return text;
 }
 
-bool open_dvi(const std::string& dvi_name, std::string& opened_name) {
-    auto& m = platform::machine();
-    opened_name = dvi_name;
-    dvi_input.dvi_file = m.open_file(opened_name);
-    if (dvi_input.dvi_file) return true;
-    opened_name += ".dvi";
-    dvi_input.dvi_file = m.open_file(opened_name);
-    return dvi_input.dvi_file != nullptr;
-}
-
 // The fonts of the postamble, read as the previewer reads them; any fault in the file
 // ends the reading through error_exit, with its message in err_buf.
 std::vector<font_size> postamble_fonts() {
-    platform::stream& dvi = *dvi_input.dvi_file;
-    if (read_unsigned(dvi, 1) != dvi_op::pre) error_exit_with("not a DVI file: it does not begin with pre");
-    const std::int32_t format = read_signed(dvi, 1);
-    if (format != dvi_format) {
-        error_exit_with("DVI format = %d, can only process DVI format %d files", format, dvi_format);
+    const preamble_start start = read_preamble_start();
+    if (start.fault == preamble_start::no_pre) error_exit_with("not a DVI file: it does not begin with pre");
+    if (start.fault == preamble_start::wrong_format) {
+        error_exit_with("DVI format = %d, can only process DVI format %d files", start.format, dvi_format);
     }
     load_postamble(false);
     std::vector<font_size> sizes;
-    for (;;) {
-        const std::int32_t command = read_unsigned(dvi, 1);
-        if (command < dvi_op::fnt_def1 || command > dvi_op::fnt_def4) {
-            if (command != dvi_op::post_post) error_exit_with("POST_POST missing after fontdefs");
-            return sizes;
-        }
-        read_unsigned(dvi, command - dvi_op::fnt_def1 + 1);  // the font number
+    read_font_defs([&](std::int32_t) {
         font_entry font;
-        read_font_parameters(font, dvi);
+        read_font_parameters(font, dvi());
         sizes.push_back({font.font_name, pk_resolution(font.s, font.d)});
-    }
+    });
+    return sizes;
 }
 
 }  // namespace
@@ -73,8 +56,8 @@ needed_fonts_read read_needed_fonts(const std::string& dvi_name, const std::stri
                                     const std::vector<font_use>& uses) {
     fonts_machine machine;
     needed_fonts_read read;
-    std::string opened_name;
-    if (!open_dvi(dvi_name, opened_name)) {
+    const std::string opened_name = open_dvi_file(dvi_name);
+    if (!dvi_input.dvi_file) {
         read.error = "can't find DVI file \"" + opened_name + "\"";
         return read;
     }
@@ -96,7 +79,7 @@ needed_fonts_read read_needed_fonts(const std::string& dvi_name, const std::stri
 }
 
 bool font_name_leaves_directory(const std::string& font_name) {
-    return font_name.find_first_of("/\\:") != std::string::npos;
+    return !name_stays_in_font_dir(font_name);
 }
 
 bool font_name_is_safe(const std::string& font_name) {
