@@ -71,9 +71,11 @@ inline void herc_plot(std::uint16_t x, std::uint16_t y, int on) {
 
 // Plots a block of pixels that lies wholly on the screen: pixel (x + i, y + r), for i
 // below count and r below rows, is set or cleared as bit first + i of row r of bits is
-// (rows of stride bytes, leftmost pixel in the top bit). Each pixel is one
-// read-modify-write of page 0, as herc_plot makes it; herc_plot's per-pixel address
+// (rows of stride bytes, leftmost pixel in the top bit). herc_plot's per-pixel address
 // arithmetic is done once per row and byte instead.
+// Every pixel stays one read-modify-write of page 0, as herc_plot makes it, so that glyphs
+// overlap and clear one another exactly as pixel by pixel; herc_plot is the tests'
+// reference for it.
 void herc_plot_block(int x, int y, int rows, const std::uint8_t* bits, int stride,
                      int first, int count);
 

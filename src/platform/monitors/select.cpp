@@ -28,7 +28,7 @@ bool display_named(const monitor_surroundings& surroundings) {
 monitor_choice automatic_monitor(const monitor_surroundings& surroundings) {
     if (window_monitor_built_in() && display_named(surroundings)) {
         monitor_choice window = open_window_monitor(surroundings);
-        if (window.chosen || window.error.starts_with("DVIPEEK_PHOSPHOR")) return window;
+        if (window.fault != monitor_choice::cannot_open) return window;
     }
     if (surroundings.stdout_is_terminal) return open_terminal_monitor(surroundings);
     return no_monitor(surroundings);
@@ -57,7 +57,8 @@ monitor_choice select_monitor(std::string_view setting, const monitor_surroundin
     for (const auto& kind : monitor_kinds) {
         if (kind.name == setting) return kind.make(surroundings);
     }
-    return {nullptr, "DVIPEEK_MONITOR=" + std::string(setting) + ": no such monitor (" + known_names() + ")"};
+    return {nullptr, "DVIPEEK_MONITOR=" + std::string(setting) + ": no such monitor (" + known_names() + ")",
+            monitor_choice::bad_setting};
 }
 
 }  // namespace platform

@@ -17,8 +17,12 @@ struct monitor_surroundings {
 };
 
 struct monitor_choice {
+    // Why there is no monitor: a setting names nothing known (refused whichever monitor
+    // was asked for), or the monitor cannot be opened here (auto then tries the next).
+    enum fault_t { none, bad_setting, cannot_open };
     std::unique_ptr<monitor> chosen;  // none for no monitor
-    std::string error;                // what is wrong with the setting; empty when none is
+    std::string error;                // what is wrong; empty when nothing is
+    fault_t fault = none;
 };
 
 // An empty setting means auto.

@@ -86,6 +86,7 @@ TEST_F(without_display, window_without_a_display_says_so) {
     const std::string expected = platform::window_monitor_built_in() ? "DVIPEEK_MONITOR=window: no display: "
                                                                      : "DVIPEEK_MONITOR=window: this dvipeek was built without SDL2";
     EXPECT_EQ(choice.error.rfind(expected, 0), 0u) << choice.error;
+    EXPECT_EQ(choice.fault, platform::monitor_choice::cannot_open);
 }
 
 TEST_F(without_display, auto_falls_back_from_the_window_to_the_terminal_to_none) {
@@ -114,6 +115,7 @@ TEST_F(without_display, auto_reports_a_phosphor_of_no_name_where_it_would_open_a
     const platform::monitor_choice choice =
         platform::select_monitor("auto", {true, lookup_in({{"DISPLAY", ":0"}, {"DVIPEEK_PHOSPHOR", "red"}})});
     EXPECT_EQ(choice.error, "DVIPEEK_PHOSPHOR=red: no such phosphor (white, green, amber)");
+    EXPECT_EQ(choice.fault, platform::monitor_choice::bad_setting);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ monitor_choice open_terminal_monitor(const monitor_surroundings& surroundings) {
     const terminal_identity identity = identity_from(surroundings.environment);
     if (!identity.override_choice.empty() && !graphics_named(identity.override_choice))
         return {nullptr, "DVIPEEK_TERMINAL_GRAPHICS=" + identity.override_choice +
-                             ": no such terminal graphics (braille, sixel, kitty)"};
+                             ": no such terminal graphics (braille, sixel, kitty)",
+                monitor_choice::bad_setting};
     const auto known = graphics_without_query(identity);
     const terminal_graphics graphics = known ? *known : ask_the_terminal(surroundings);
     return {std::make_unique<terminal_monitor>(graphics, std::make_unique<tty_port>(STDOUT_FILENO)), {}};

@@ -130,7 +130,7 @@ bool shows_a_person(std::string_view driver) {
 monitor_choice sdl_failure(const char* what) {
     std::string error = std::string("DVIPEEK_MONITOR=window: ") + what + ": " + SDL_GetError();
     SDL_Quit();
-    return {nullptr, error};
+    return {nullptr, error, monitor_choice::cannot_open};
 }
 
 }  // namespace
@@ -139,7 +139,7 @@ bool window_monitor_built_in() { return true; }
 
 monitor_choice open_window_monitor(const monitor_surroundings& surroundings) {
     const phosphor_choice phosphor = phosphor_named(surroundings.environment("DVIPEEK_PHOSPHOR").value_or(""));
-    if (!phosphor.error.empty()) return {nullptr, phosphor.error};
+    if (!phosphor.error.empty()) return {nullptr, phosphor.error, monitor_choice::bad_setting};
     // Ctrl-C and SIGTERM stay the console's breaks rather than becoming SDL_QUIT.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // crisp pixels, as on the tube
@@ -175,7 +175,7 @@ namespace platform {
 bool window_monitor_built_in() { return false; }
 
 monitor_choice open_window_monitor(const monitor_surroundings&) {
-    return {nullptr, "DVIPEEK_MONITOR=window: this dvipeek was built without SDL2"};
+    return {nullptr, "DVIPEEK_MONITOR=window: this dvipeek was built without SDL2", monitor_choice::cannot_open};
 }
 
 }  // namespace platform
