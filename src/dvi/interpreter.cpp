@@ -1,5 +1,7 @@
 #include "dvi/interpreter.h"
 
+#include <array>
+
 #include <climits>
 
 #include "common/byte_input.h"
@@ -137,20 +139,52 @@ void do_pre(int) { error_exit_with("PRE occurs within file"); }
 void do_post(int) { fatal_exit(); }
 void do_post_post(int) { error_exit_with("POST_POST with no preceding POST"); }
 
-constexpr int table_low_first = dvi_op::set1;     // 128 to 170
-constexpr int table_high_first = dvi_op::fnt1;    // 235 to 249
+void do_char(int command) {
+    if (shown()) set_char(static_cast<std::int16_t>(command), true);
+}
 
-constexpr handler low_table[] = {
-    do_set, do_set, do_set, do_set, do_rule, do_put, do_put, do_put, do_put, do_rule, do_nop,
-    do_bop, do_eop, do_push, do_pop, do_right, do_right, do_right, do_right, do_w0, do_w, do_w,
-    do_w, do_w, do_x0, do_x, do_x, do_x, do_x, do_down, do_down, do_down, do_down, do_y0, do_y,
-    do_y, do_y, do_y, do_z0, do_z, do_z, do_z, do_z};
-constexpr handler high_table[] = {do_fnt, do_fnt, do_fnt, do_fnt, do_xxx, do_xxx, do_xxx,
-                                  do_xxx, do_fnt_def, do_fnt_def, do_fnt_def, do_fnt_def,
-                                  do_pre, do_post, do_post_post};
-static_assert(std::size(low_table) + std::size(high_table) == 58);
-static_assert(std::size(low_table) == dvi_op::z4 - table_low_first + 1);
-static_assert(std::size(high_table) == dvi_op::post_post - table_high_first + 1);
+void do_fnt_num(int command) {
+    if (shown()) select_font(command - dvi_op::fnt_num_0);
+}
+
+[[noreturn]] void do_undefined(int command) { error_exit_with("%d is an undefined command", command); }
+
+// Every command byte's handler; each family of opcodes is one line.
+constexpr std::array<handler, 256> command_table = [] {
+    std::array<handler, 256> t{};
+    const auto family = [&t](int first, int last, handler h) {
+        for (int c = first; c <= last; ++c) t[c] = h;
+    };
+    family(0, 255, do_undefined);
+    family(0, dvi_op::set_char_127, do_char);
+    family(dvi_op::set1, dvi_op::set4, do_set);
+    family(dvi_op::set_rule, dvi_op::set_rule, do_rule);
+    family(dvi_op::put1, dvi_op::put4, do_put);
+    family(dvi_op::put_rule, dvi_op::put_rule, do_rule);
+    family(dvi_op::nop, dvi_op::nop, do_nop);
+    family(dvi_op::bop, dvi_op::bop, do_bop);
+    family(dvi_op::eop, dvi_op::eop, do_eop);
+    family(dvi_op::push, dvi_op::push, do_push);
+    family(dvi_op::pop, dvi_op::pop, do_pop);
+    family(dvi_op::right1, dvi_op::right4, do_right);
+    family(dvi_op::w0, dvi_op::w0, do_w0);
+    family(dvi_op::w1, dvi_op::w4, do_w);
+    family(dvi_op::x0, dvi_op::x0, do_x0);
+    family(dvi_op::x1, dvi_op::x4, do_x);
+    family(dvi_op::down1, dvi_op::down4, do_down);
+    family(dvi_op::y0, dvi_op::y0, do_y0);
+    family(dvi_op::y1, dvi_op::y4, do_y);
+    family(dvi_op::z0, dvi_op::z0, do_z0);
+    family(dvi_op::z1, dvi_op::z4, do_z);
+    family(dvi_op::fnt_num_0, dvi_op::fnt_num_63, do_fnt_num);
+    family(dvi_op::fnt1, dvi_op::fnt4, do_fnt);
+    family(dvi_op::xxx1, dvi_op::xxx4, do_xxx);
+    family(dvi_op::fnt_def1, dvi_op::fnt_def4, do_fnt_def);
+    family(dvi_op::pre, dvi_op::pre, do_pre);
+    family(dvi_op::post, dvi_op::post, do_post);
+    family(dvi_op::post_post, dvi_op::post_post, do_post_post);
+    return t;
+}();
 
 }  // namespace
 
@@ -158,14 +192,10 @@ void do_command(std::int32_t command) {
     // Characters first: most commands of a page are set_char_0 to set_char_127.
     if (command >= 0 && command <= dvi_op::set_char_127) {
         if (shown()) set_char(static_cast<std::int16_t>(command), true);
-    } else if (command >= table_low_first && command <= dvi_op::z4) {
-        low_table[command - table_low_first](command);
-    } else if (command >= table_high_first && command <= dvi_op::post_post) {
-        high_table[command - table_high_first](command);
-    } else if (command >= dvi_op::fnt_num_0 && command <= dvi_op::fnt_num_63) {
-        if (shown()) select_font(command - dvi_op::fnt_num_0);
+    } else if (command >= 0 && command < static_cast<std::int32_t>(command_table.size())) {
+        command_table[command](command);
     } else {
-        error_exit_with("%d is an undefined command", command);
+        do_undefined(command);  // -1: the end of the file
     }
 }
 
