@@ -149,11 +149,19 @@ private:
     std::exit(failure_status);
 }
 
+// Asked for before the previewer starts, so it meets neither its command line nor its
+// exit status.
+[[noreturn]] void tell_version() {
+    std::fputs("dvipeek " DVIPEEK_VERSION "\n", stdout);
+    std::exit(0);
+}
+
 }  // namespace
 
 void install_host_machine() {
     const auto read = read_host_settings(process_environment);
     if (!read.error.empty()) refuse_setting(read.error);
+    if (read.settings.version_only) tell_version();
     monitor_choice choice = select_monitor(read.settings.monitor, {isatty(STDOUT_FILENO) == 1, process_environment});
     if (!choice.error.empty()) refuse_setting(choice.error);
     std::optional<snapshot_writer> snapshots;

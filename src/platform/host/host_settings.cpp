@@ -12,6 +12,12 @@ std::string setting(const environment_lookup& environment, const std::string& na
 
 host_settings_read read_host_settings(const environment_lookup& environment) {
     host_settings_read read;
+    if (const std::string version = setting(environment, "DVIPEEK_VERSION"); version == "1") {
+        read.settings.version_only = true;
+    } else if (!version.empty()) {
+        read.error = "DVIPEEK_VERSION=" + version + ": set it to 1 to print the version";
+        return read;
+    }
     const std::string adapter = setting(environment, "DVIPEEK_ADAPTER");
     if (adapter == "none") {
         read.settings.adapter = adapter_kind::none;

@@ -1,6 +1,8 @@
 // The settings of the host machine, from the environment: which card it has
 // (DVIPEEK_ADAPTER), which monitor shows the card (DVIPEEK_MONITOR) and where snapshots
-// of the picture go (DVIPEEK_SNAPSHOT). An empty variable counts as unset.
+// of the picture go (DVIPEEK_SNAPSHOT), and whether the machine only tells its version
+// (DVIPEEK_VERSION=1), as the previewer's own command line has no room for it. An empty
+// variable counts as unset.
 #pragma once
 
 #include <optional>
@@ -17,6 +19,7 @@ struct host_settings {
     adapter_kind adapter = adapter_kind::hercules;
     std::string monitor = "auto";
     std::optional<snapshot_pattern> snapshot;
+    bool version_only = false;
 };
 
 struct host_settings_read {

@@ -21,12 +21,14 @@ platform::environment_lookup lookup_in(std::map<std::string, std::string> values
 
 TEST(HostSettings, EmptyOrUnsetVariablesGiveTheDefaults) {
     for (const auto& values : {std::map<std::string, std::string>{},
-                               {{"DVIPEEK_ADAPTER", ""}, {"DVIPEEK_MONITOR", ""}, {"DVIPEEK_SNAPSHOT", ""}}}) {
+                               {{"DVIPEEK_ADAPTER", ""}, {"DVIPEEK_MONITOR", ""}, {"DVIPEEK_SNAPSHOT", ""},
+                                {"DVIPEEK_VERSION", ""}}}) {
         const auto read = platform::read_host_settings(lookup_in(values));
         EXPECT_EQ(read.error, "");
         EXPECT_EQ(read.settings.adapter, adapter_kind::hercules);
         EXPECT_EQ(read.settings.monitor, "auto");
         EXPECT_FALSE(read.settings.snapshot);
+        EXPECT_FALSE(read.settings.version_only);
     }
 }
 
@@ -40,6 +42,7 @@ TEST(HostSettings, ReadsEachVariable) {
     EXPECT_EQ(read.settings.snapshot->name_for(7), "s/007.png");
     EXPECT_EQ(platform::read_host_settings(lookup_in({{"DVIPEEK_ADAPTER", "hercules"}})).settings.adapter,
               adapter_kind::hercules);
+    EXPECT_TRUE(platform::read_host_settings(lookup_in({{"DVIPEEK_VERSION", "1"}})).settings.version_only);
 }
 
 TEST(HostSettings, NamesTheVariableThatMakesNoSense) {
@@ -48,6 +51,7 @@ TEST(HostSettings, NamesTheVariableThatMakesNoSense) {
     };
     for (const auto& b : {bad{"DVIPEEK_ADAPTER", "cga", "DVIPEEK_ADAPTER=cga: no such adapter (hercules, none)"},
                           bad{"DVIPEEK_ADAPTER", "Hercules", "DVIPEEK_ADAPTER=Hercules: no such adapter (hercules, none)"},
+                          bad{"DVIPEEK_VERSION", "yes", "DVIPEEK_VERSION=yes: set it to 1 to print the version"},
                           bad{"DVIPEEK_SNAPSHOT", "shot.png",
                               "DVIPEEK_SNAPSHOT=shot.png: needs an integer conversion such as %04d for the frame number"}}) {
         EXPECT_EQ(platform::read_host_settings(lookup_in({{b.name, b.value}})).error, b.error);

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The Debian package of this build, made with cpack and unpacked into a scratch root: its
+# name, version and dependencies, and both programs run from there on the installed example.
+# usage: package_test.sh CPACK BUILD_DIR SOURCE_DIR VERSION
+set -euo pipefail
+cpack=$1 build=$2 source=$3 version=$4
+. "$source/tests/packaging/preview_example.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
+    fail "cpack: $(cat "$work/cpack.log")"
+deb=$work/package/dvipeek_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "no $deb; cpack made: $(ls "$work/package")"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+for library in libpng16 libsdl2; do
+    field Depends | grep -q "$library" || fail "Depends names no $library: $(field Depends)"
+done
+[ "$(field Recommends)" = "texlive-binaries, texlive-base" ] || fail "Recommends: $(field Recommends)"
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+examples=$root/usr/share/doc/dvipeek/examples
+for page in dvipeek dvipeek-fonts; do
+    zcat -f "$root/usr/share/man/man1/$page.1"* | grep -q "^\.TH .*\"dvipeek $version\"" ||
+        fail "the manual page $page.1 does not name dvipeek $version"
+done
+
+preview_example "$root/usr/bin/dvipeek" "$examples" "$source/tests/fixtures/expected/example-1-top.pbm" "$work"
+
+listed=$("$root/usr/bin/dvipeek-fonts" -a "$examples/fonts/" "$examples/example.dvi") ||
+    fail "dvipeek-fonts on the installed example: $listed"
+[ "$(grep -c '^present' <<<"$listed")" -eq 28 ] || fail "dvipeek-fonts found not all 28 fonts: $listed"
+
+[ "$(DVIPEEK_VERSION=1 "$root/usr/bin/dvipeek")" = "dvipeek $version" ] || fail "DVIPEEK_VERSION=1 dvipeek"
+[ "$("$root/usr/bin/dvipeek-fonts" --version | head -1)" = "dvipeek-fonts (dvipeek) $version" ] ||
+    fail "dvipeek-fonts --version"
+echo "$(basename "$deb"): both programs run from the unpacked package"
