@@ -5,7 +5,7 @@
 # both passes. Extra arguments go to the benchmark program (e.g. --benchmark_filter=band).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
+bash tools/install-deps.sh bench
 
 build=${DVIPEEK_BENCH_BUILD:-build-bench}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDVIPEEK_TESTS=OFF -DDVIPEEK_BENCH=ON >/dev/null

@@ -8,6 +8,7 @@
 #        FUZZ_TARGETS="pk" tools/fuzz.sh ...   runs only the targets named
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/install-deps.sh fuzz
 seconds=${1:-60}
 workers=${2:-1}
 targets=${FUZZ_TARGETS:-dvi pk}
