@@ -32,9 +32,10 @@ class host_machine final : public machine_interface {
 public:
     host_machine(adapter_kind adapter, std::unique_ptr<monitor> chosen,
                  std::optional<snapshot_writer> snapshots)
-        : console_(STDIN_FILENO, stdout, stderr, breaks_), snapshots_(std::move(snapshots)) {
+        : console_(STDIN_FILENO, stdout, stderr, breaks_) {
         if (adapter == adapter_kind::hercules) card_.emplace();
         if (chosen) monitors_.push_back(std::move(chosen));
+        if (snapshots) monitors_.push_back(std::make_unique<snapshot_writer>(std::move(*snapshots)));
         if (card_) shown_mode_ = card_->mode();
     }
 
@@ -47,7 +48,7 @@ public:
         // monitors are not told, so that the terminal keeps its alternate screen and a
         // window its picture until the next one.
         if (!(shown_mode_.mode_control & mode_video_enable)) return;
-        present(card_->shown());
+        present(card_->shown(), false);
     }
     std::uint8_t port_in(std::uint16_t port) override { return card_ ? card_->port_in(port) : open_bus; }
     std::uint16_t bios_equipment() override { return card_ ? equipment_monochrome : equipment_colour; }
@@ -89,21 +90,19 @@ public:
     }
 
 private:
-    void present(const picture& shown) {
-        for (const auto& m : monitors_) m->present(shown);
-    }
-
-    // The picture as it is before the program waits: to the monitors, and while the card
-    // shows graphics, to the next snapshot.
-    void show_before_wait() {
-        const picture shown = card_ ? card_->shown() : picture{};
-        present(shown);
-        if (!snapshots_ || shown.width == 0) return;
-        if (const std::string error = snapshots_->write(shown); !error.empty()) {
-            last_words_ = "dvipeek: " + error + "\n";  // after the monitors give the screen back
-            run_break();
+    // The picture to every monitor, or on a mode change to those that show mode changes.
+    // A monitor that fails ends the program with its message.
+    void present(const picture& shown, bool before_wait) {
+        for (const auto& m : monitors_) {
+            if (!before_wait && !m->shows_mode_changes()) continue;
+            if (const std::string error = m->present(shown); !error.empty()) {
+                last_words_ = "dvipeek: " + error + "\n";  // after the monitors give the screen back
+                run_break();
+            }
         }
     }
+
+    void show_before_wait() { present(card_ ? card_->shown() : picture{}, true); }
 
     wait_hooks wait_hooks_for_monitors() {
         wait_hooks hooks;
@@ -138,7 +137,6 @@ private:
     display_memory_image no_card_memory_{};
     card_mode shown_mode_;
     std::vector<std::unique_ptr<monitor>> monitors_;
-    std::optional<snapshot_writer> snapshots_;
     std::string last_words_;
     break_handler_fn break_handler_ = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/card/picture.h"
 
@@ -12,9 +13,13 @@ namespace platform {
 class monitor {
 public:
     virtual ~monitor() = default;
-    // The card's picture as it is now; called before every wait for a key and whenever
-    // the card's mode changes, except to switch the display off (as a clear does).
-    virtual void present(const picture& shown) = 0;
+    // The card's picture as it is now; called before every wait for a key and, where
+    // shows_mode_changes, whenever the card's mode changes, except to switch the display
+    // off (as a clear does). What went wrong, which ends the program, or empty.
+    virtual std::string present(const picture& shown) = 0;
+    // Whether the monitor takes the pictures of mode changes too, or only those before a
+    // wait for a key.
+    virtual bool shows_mode_changes() const { return true; }
     // A key typed into the monitor itself (a window), as a DOS key code; none for monitors
     // without input of their own.
     virtual std::optional<std::uint16_t> poll_key() { return std::nullopt; }

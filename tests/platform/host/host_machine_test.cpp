@@ -24,8 +24,9 @@ using namespace test_images;
 // Writes each call to standard error, which the tests read.
 class logging_monitor final : public platform::monitor {
 public:
-    void present(const platform::picture& shown) override {
+    std::string present(const platform::picture& shown) override {
         std::fprintf(stderr, "present %dx%d lit %zu\n", shown.width, shown.height, lit_points(shown).size());
+        return {};
     }
     void release() override { std::fprintf(stderr, "release\n"); }
 };

@@ -12,14 +12,15 @@ terminal_monitor::terminal_monitor(terminal_graphics graphics, std::unique_ptr<t
 
 terminal_monitor::~terminal_monitor() { release(); }
 
-void terminal_monitor::present(const picture& shown) {
+std::string terminal_monitor::present(const picture& shown) {
     if (shown.width == 0 || shown.height == 0) {
         release();
-        return;
+        return {};
     }
     const bool resized = port_->take_resize();
-    if (on_alternate_screen_ && !resized && shown == drawn_) return;
+    if (on_alternate_screen_ && !resized && shown == drawn_) return {};
     draw(shown);
+    return {};
 }
 
 void terminal_monitor::refresh() {

@@ -30,7 +30,7 @@ public:
     terminal_monitor(terminal_graphics graphics, std::unique_ptr<terminal_port> port);
     ~terminal_monitor() override;
 
-    void present(const picture& shown) override;
+    std::string present(const picture& shown) override;
     void refresh() override;
     void release() override;
 

@@ -53,10 +53,11 @@ public:
     }
     ~sdl_window_monitor() override { release(); }
 
-    void present(const picture& shown) override {
-        if (window_ == nullptr || shown == shown_) return;
+    std::string present(const picture& shown) override {
+        if (window_ == nullptr || shown == shown_) return {};
         shown_ = shown;
         draw();
+        return {};
     }
 
     std::optional<std::uint16_t> poll_key() override {
