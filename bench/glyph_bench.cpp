@@ -4,6 +4,7 @@
 // left them, so every decode is a first one.
 #include <benchmark/benchmark.h>
 
+#include <set>
 #include <vector>
 
 #include "common/settings.h"
@@ -23,8 +24,10 @@ struct glyph_to_load {
 
 std::vector<glyph_to_load> glyphs_in(encoding wanted) {
     std::vector<glyph_to_load> found;
+    std::set<const pk_glyphs*> seen;  // definitions of one PK file share its glyphs
     for (font_entry* f = fonts.font_list; f != nullptr; f = f->next) {
-        for (auto& c : f->chars) {
+        if (!seen.insert(f->glyphs).second) continue;
+        for (auto& c : f->glyphs->chars) {
             if (c.raster_ref == no_raster) continue;
             const bool plain = c.dyn_f == plain_bitmap_dyn_f;
             if (plain == (wanted == encoding::bitmap)) found.push_back({f, &c, c});

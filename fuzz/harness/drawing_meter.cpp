@@ -31,7 +31,7 @@ std::int64_t drawing_meter::font_cost(const font_entry& font) {
     if (known != font_costs_.end()) return known->second;
     // Before their first use the entries hold the unreduced sizes, the larger ones.
     std::int64_t largest = 0;
-    for (const char_entry& c : font.chars) {
+    for (const char_entry& c : font.glyphs->chars) {
         if (c.raster_ref == no_raster) continue;
         largest = std::max(largest, std::int64_t{std::min<int>(c.width, screen_width)} *
                                         std::min<int>(c.height, screen_height));

@@ -44,7 +44,7 @@ std::vector<std::uint8_t> font_def_rest() {
 // small enough, and put again at the origin.
 void draw_every_glyph() {
     for (int code = 0; code < char_count; ++code) {
-        if (fonts.cur_font->chars[code].raster_ref == no_raster) continue;
+        if (fonts.cur_font->glyphs->chars[code].raster_ref == no_raster) continue;
         pos.h = pos.v = 0;
         move_right(static_cast<std::int32_t>(pos.h_per_pixel) * 360);
         move_down(static_cast<std::int32_t>(pos.v_per_pixel) * 100);

@@ -35,6 +35,17 @@ font_entry& add_font_entry() {
     return font;
 }
 
+pk_glyphs* known_glyphs(const std::string& pk_path) {
+    const auto found = fonts.glyphs_by_path.find(pk_path);
+    return found == fonts.glyphs_by_path.end() ? nullptr : found->second.get();
+}
+
+pk_glyphs& add_glyphs(const std::string& pk_path) {
+    std::unique_ptr<pk_glyphs> glyphs(new (std::nothrow) pk_glyphs{});
+    if (!glyphs) error_exit_with("can't malloc space for font_entry");
+    return *(fonts.glyphs_by_path[pk_path] = std::move(glyphs));
+}
+
 std::uint8_t* allocate_bitmap(std::size_t bytes) {
     std::unique_ptr<std::uint8_t[]> bitmap(new (std::nothrow) std::uint8_t[bytes]());
     if (!bitmap) return nullptr;
@@ -44,7 +55,8 @@ std::uint8_t* allocate_bitmap(std::size_t bytes) {
 
 int char_code(const font_entry& font, const char_entry& glyph) {
     const std::less<const char_entry*> before;
-    const char_entry* first = font.chars.data();
+    if (font.glyphs == nullptr) return -1;
+    const char_entry* first = font.glyphs->chars.data();
     if (before(&glyph, first) || !before(&glyph, first + char_count)) return -1;
     return static_cast<int>(&glyph - first);
 }

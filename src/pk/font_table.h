@@ -1,14 +1,18 @@
-// The fonts a DVI file defines: one font_entry per fnt_def, each with a table of 256
-// char_entry records, kept in font_list until the program ends.
+// The fonts a DVI file defines: one font_entry per fnt_def, kept in font_list until the
+// program ends, and for each PK file its table of 256 char_entry records, shared by every
+// definition that names the file.
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "pk/number_conversion.h"
 #include "platform/files/stream.h"
 
 inline constexpr int char_count = 256;
@@ -30,13 +34,21 @@ struct char_entry {
     std::uint8_t turn_on = 0;  // 1 when the first run is black
     std::uint8_t* small_raster = nullptr;        // reduced by revamp, only when revamp_on
     std::uint8_t* raster = nullptr;              // decoded at the PK file's resolution
-    std::uint8_t loaded = 0;   // 1 once load_glyph has run on the entry
+    std::uint8_t loaded = 0;   // 1 once load_glyph has decoded the glyph
     // Where the raster starts in the PK file, or no_raster. The position stays after
     // loading; `bitmap` then takes over the second role: the bitmap to draw, small_raster
     // when revamp_on is set, else raster.
     std::int32_t raster_ref = no_raster;
     const std::uint8_t* bitmap = nullptr;
-    std::int32_t tfm_width = 0;  // DVI units that h advances after the character
+    std::int32_t tfm = 0;      // the width as a fix_word of the design size
+};
+
+// A PK file's character directory and its glyphs, decoded once whichever of the file's
+// definitions draws them first.
+struct pk_glyphs {
+    std::uint32_t cs = 0;             // the preamble's checksum
+    bool resolutions_differ = false;  // hppp and vppp
+    std::array<char_entry, char_count> chars{};
 };
 
 struct font_entry {
@@ -50,7 +62,11 @@ struct font_entry {
     std::int16_t pk_dpi = 0;  // resolution number from s and d, before any doubling
     std::string pk_path;      // full name of the PK file
     platform::stream* pk_stream = nullptr;  // the open PK file, owned by the open-file table
-    std::array<char_entry, char_count> chars{};
+    pk_glyphs* glyphs = nullptr;  // of the PK file, shared with every definition naming it
+    double size_factor = 0.0;     // s / 2^20: DVI units of a fix_word of the design size
+    // Codes this definition has drawn: the first use of each, through any definition,
+    // makes the font's file the active one, as the open-file table counts.
+    std::bitset<char_count> used;
     font_entry* next = nullptr;  // the font defined before this one
 };
 
@@ -59,6 +75,7 @@ struct fonts_state {
     font_entry* cur_font = nullptr;
     // Every record and bitmap ever made; freed only when the program state is reset.
     std::vector<std::unique_ptr<font_entry>> records;
+    std::unordered_map<std::string, std::unique_ptr<pk_glyphs>> glyphs_by_path;
     std::vector<std::unique_ptr<std::uint8_t[]>> bitmaps;
 };
 extern fonts_state fonts;
@@ -69,9 +86,20 @@ bool font_defined(std::int32_t k);
 // Makes the font numbered k the cur_font; ends the program when there is none.
 void select_font(std::int32_t k);
 
-// A fresh record with every char_entry at its initial values, put at the head of
-// font_list and made the cur_font. Ends the program when memory runs out.
+// A fresh record put at the head of font_list and made the cur_font. Ends the program
+// when memory runs out.
 font_entry& add_font_entry();
+
+// The glyphs of the PK file named pk_path, none while no definition has read it.
+pk_glyphs* known_glyphs(const std::string& pk_path);
+// A fresh table for the PK file, every char_entry at its initial values. Ends the program
+// when memory runs out.
+pk_glyphs& add_glyphs(const std::string& pk_path);
+
+// DVI units that h advances after the character of the font.
+inline std::int32_t tfm_width(const font_entry& font, const char_entry& glyph) {
+    return truncate_to_int32(glyph.tfm * font.size_factor);
+}
 
 // Zero-filled storage for a glyph bitmap, held until the state reset; none when memory
 // runs out.

@@ -144,6 +144,7 @@ void unpack_runs(char_entry& glyph) {
 int load_glyph(char_entry& glyph) {
     if (glyph.raster_ref == no_raster) return 0;
     open_pk_file();
+    if (glyph.loaded) return 1;  // decoded through another definition of the same file
     pk_files.pk_stream->seek_set(glyph.raster_ref);
     pk_decoding.char_code = static_cast<std::int16_t>(char_code(*fonts.cur_font, glyph));
     const std::size_t bytes = bitmap_bytes(glyph.width, glyph.height);

@@ -24,7 +24,8 @@ struct pk_decoding_state {
 extern pk_decoding_state pk_decoding;
 
 // Decodes the glyph of an entry of cur_font (reducing it when revamp_on is set); 0 when
-// the font's PK file has no raster for it, else 1.
+// the font's PK file has no raster for it, else 1. The font's file is made active either
+// way; a glyph decoded before, through another definition of the file, is kept as it is.
 int load_glyph(char_entry& glyph);
 
 // Ends the program: the active file's raster for the glyph being decoded is damaged.

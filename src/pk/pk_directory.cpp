@@ -45,7 +45,7 @@ void step_over(platform::stream& s, std::int64_t length) {
     s.seek_set(static_cast<std::int32_t>(target));
 }
 
-void read_preamble(platform::stream& s) {
+void read_preamble(platform::stream& s, pk_glyphs& glyphs) {
     const int command = s.get();
     if (command != pk_pre) error_exit_with("Wrong PK ID (%d), should be %d", command, pk_id);
     const int id = s.get();
@@ -53,16 +53,20 @@ void read_preamble(platform::stream& s) {
     const int comment_length = read_unsigned(s, 1);
     for (int i = 0; i < comment_length; ++i) s.get();
     read_unsigned(s, 4);  // ds: the DVI file's design size serves instead
-    const auto cs = static_cast<std::uint32_t>(read_unsigned(s, 4));
-    const font_entry& font = *fonts.cur_font;
-    if (font.c != 0 && cs != 0 && cs != font.c) {
-        error_exit_with("font \"%s\",\nhas checksum = %d,\ndvi checksum = %d",
-                        font.pk_path.c_str(), static_cast<std::int32_t>(cs),
-                        static_cast<std::int32_t>(font.c));
-    }
+    glyphs.cs = static_cast<std::uint32_t>(read_unsigned(s, 4));
     const std::int32_t hppp = read_unsigned(s, 4);
     const std::int32_t vppp = read_unsigned(s, 4);
-    if (hppp != vppp) platform::machine().write_err(font.pk_path + "\n");
+    glyphs.resolutions_differ = hppp != vppp;
+}
+
+// What the preamble tells each definition of the file.
+void check_preamble(const font_entry& font, const pk_glyphs& glyphs) {
+    if (font.c != 0 && glyphs.cs != 0 && glyphs.cs != font.c) {
+        error_exit_with("font \"%s\",\nhas checksum = %d,\ndvi checksum = %d",
+                        font.pk_path.c_str(), static_cast<std::int32_t>(glyphs.cs),
+                        static_cast<std::int32_t>(font.c));
+    }
+    if (glyphs.resolutions_differ) platform::machine().write_err(font.pk_path + "\n");
 }
 
 const header_form& form_of(int flag) {
@@ -91,9 +95,8 @@ packet_header read_header(platform::stream& s, int flag, const header_form& form
     return p;
 }
 
-void fill_entry(char_entry& entry, const packet_header& p, int flag, double size_factor,
-                std::int32_t raster_start) {
-    entry.tfm_width = truncate_to_int32(p.tfm * size_factor);
+void fill_entry(char_entry& entry, const packet_header& p, int flag, std::int32_t raster_start) {
+    entry.tfm = p.tfm;
     entry.width = static_cast<std::uint16_t>(p.w);
     entry.height = static_cast<std::uint16_t>(p.h);
     entry.x_offset = static_cast<std::int16_t>(p.hoff);
@@ -103,7 +106,7 @@ void fill_entry(char_entry& entry, const packet_header& p, int flag, double size
     entry.turn_on = static_cast<std::uint8_t>((flag >> 3) & 1);
 }
 
-void read_packet(platform::stream& s, int flag, double size_factor) {
+void read_packet(platform::stream& s, int flag, pk_glyphs& glyphs) {
     const header_form& form = form_of(flag);
     const packet_header p = read_header(s, flag, form);
     // Compared before subtracting: a long-form length of 2^31 or more reads as negative,
@@ -114,7 +117,7 @@ void read_packet(platform::stream& s, int flag, double size_factor) {
     }
     const std::int32_t raster_length = p.pl - form.after_cc;
     // Every code of 0 to 255 has its own entry; a larger one (long form only) has none.
-    if (p.cc < char_count) fill_entry(fonts.cur_font->chars[p.cc], p, flag, size_factor, s.tell());
+    if (p.cc < char_count) fill_entry(glyphs.chars[p.cc], p, flag, s.tell());
     step_over(s, raster_length);
 }
 
@@ -138,14 +141,24 @@ void skip_pk_specials() {
 }
 
 void read_pk_directory() {
+    font_entry& font = *fonts.cur_font;
+    font.size_factor = static_cast<double>(font.s) / 1048576.0;
+    // A file that another definition has read already serves this one as it is.
+    if (pk_glyphs* known = known_glyphs(font.pk_path)) {
+        check_preamble(font, *known);
+        font.glyphs = known;
+        return;
+    }
     platform::stream& s = *pk_files.pk_stream;
-    read_preamble(s);
-    const double size_factor = static_cast<double>(fonts.cur_font->s) / 1048576.0;
+    pk_glyphs& glyphs = add_glyphs(font.pk_path);
+    read_preamble(s, glyphs);
+    check_preamble(font, glyphs);
+    font.glyphs = &glyphs;
     for (;;) {
         skip_pk_specials();
         const int flag = pk_decoding.pk_byte;
         if (flag == pk_post) return;
         if (flag < 0) ends_before_post();
-        read_packet(s, flag, size_factor);
+        read_packet(s, flag, glyphs);
     }
 }

@@ -12,7 +12,9 @@ inline constexpr int pk_post = 245;
 inline constexpr int pk_no_op = 246;
 
 // Checks the preamble of the active pk_stream (at its first byte) against cur_font and
-// fills the entries of cur_font's chars from the character packets, up to pk_post.
+// fills the entries of the file's chars from the character packets, up to pk_post. A
+// file read before for another definition is not read again: its preamble's values are
+// checked, and cur_font shares its glyphs.
 void read_pk_directory();
 
 // Reads commands until a flag byte (below 240) or pk_post, left in pk_byte; the end of

@@ -27,8 +27,12 @@ int rule_pixels(std::int32_t size, std::uint32_t per_pixel) {
     // Before the page selects a font there is no font to take the character from.
     if (fonts.cur_font == nullptr) error_exit_with("Char %d set before any font was selected", code);
     if (code < 0 || code >= char_count) char_not_found(code);
-    char_entry& glyph = fonts.cur_font->chars[code];
-    if (!glyph.loaded && load_glyph(glyph) == 0) char_not_found(code);
+    font_entry& font = *fonts.cur_font;
+    char_entry& glyph = font.glyphs->chars[code];
+    if (!font.used[code]) {
+        if (load_glyph(glyph) == 0) char_not_found(code);
+        font.used.set(code);
+    }
     return glyph;
 }
 
@@ -36,12 +40,12 @@ int rule_pixels(std::int32_t size, std::uint32_t per_pixel) {
 
 void set_char(std::int16_t code, bool advance) {
     font_entry* const font = fonts.cur_font;
-    const bool ready = font != nullptr && code >= 0 && code < char_count && font->chars[code].loaded;
-    char_entry& glyph = ready ? font->chars[code] : first_use(code);
+    const bool ready = font != nullptr && code >= 0 && code < char_count && font->used[code];
+    char_entry& glyph = ready ? font->glyphs->chars[code] : first_use(code);
     const auto screen_row =
         static_cast<std::int16_t>(pos.vv + rows_above_origin - glyph.y_offset - pos.view_top);
     if (screen_row >= 0 && screen_row < screen_height - glyph.height) draw_glyph(glyph);
-    if (advance) char_advance(glyph.tfm_width);
+    if (advance) char_advance(tfm_width(*fonts.cur_font, glyph));
 }
 
 void draw_glyph(const char_entry& glyph) {

@@ -72,7 +72,7 @@ std::string load_error(const pk_char& c) {
     test_machine m;
     const int status = m.run_to_end([&] {
         font_entry& f = define_test_font(m, 1, "bad", pk_font({plain(1), c}));
-        load_glyph(f.chars[5]);
+        load_glyph(f.glyphs->chars[5]);
     });
     EXPECT_EQ(status, 1);
     return m.err;

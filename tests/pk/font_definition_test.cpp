@@ -85,7 +85,7 @@ TEST(FontDefinition, TheRecordHoldsTheDefinitionAndTheNameWithoutItsArea) {
     EXPECT_EQ(fonts.font_list, &f);
     EXPECT_EQ(pk_files.pk_font, &f);
     EXPECT_EQ(pk_files.pk_stream, f.pk_stream);
-    EXPECT_EQ(f.chars[65].width, 1);  // the directory has been read
+    EXPECT_EQ(f.glyphs->chars[65].width, 1);  // the directory has been read
 }
 
 TEST(FontDefinition, TheFontDirectoryIsAPlainPrefix) {

@@ -20,14 +20,19 @@ TEST(FontTable, NewRecordsGoToTheHeadWithEveryCharEmpty) {
     EXPECT_EQ(second.next, &first);
     EXPECT_EQ(first.next, nullptr);
     EXPECT_EQ(fonts.cur_font, &second);
-    for (const char_entry& c : second.chars) {
+    EXPECT_EQ(second.glyphs, nullptr);  // until its PK file's directory is read
+    EXPECT_TRUE(second.used.none());
+    const pk_glyphs& glyphs = add_glyphs("d:\\fonts\\240\\x.pk");
+    EXPECT_EQ(known_glyphs("d:\\fonts\\240\\x.pk"), &glyphs);
+    EXPECT_EQ(known_glyphs("d:\\fonts\\240\\y.pk"), nullptr);
+    for (const char_entry& c : glyphs.chars) {
         EXPECT_EQ(c.width, 0);
         EXPECT_EQ(c.height, 0);
         EXPECT_EQ(c.x_offset, 0);
         EXPECT_EQ(c.y_offset, 0);
         EXPECT_EQ(c.loaded, 0);
         EXPECT_EQ(c.raster_ref, -1);
-        EXPECT_EQ(c.tfm_width, 0);
+        EXPECT_EQ(c.tfm, 0);
         EXPECT_EQ(c.bitmap, nullptr);
     }
 }
@@ -65,10 +70,12 @@ TEST(FontTable, SelectingAnUndefinedFontEndsTheProgramWithItsNumber) {
 TEST(FontTable, CharCodeOfAnEntryIsItsIndex) {
     test_machine m;
     font_entry& f = add_font_entry();
-    EXPECT_EQ(char_code(f, f.chars[0]), 0);
-    EXPECT_EQ(char_code(f, f.chars[200]), 200);
-    EXPECT_EQ(char_code(f, f.chars[255]), 255);
     const char_entry loose;
+    EXPECT_EQ(char_code(f, loose), -1);  // a font without glyphs yet
+    f.glyphs = &add_glyphs("f.pk");
+    EXPECT_EQ(char_code(f, f.glyphs->chars[0]), 0);
+    EXPECT_EQ(char_code(f, f.glyphs->chars[200]), 200);
+    EXPECT_EQ(char_code(f, f.glyphs->chars[255]), 255);
     EXPECT_EQ(char_code(f, loose), -1);
 }
 

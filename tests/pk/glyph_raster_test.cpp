@@ -79,7 +79,7 @@ TEST(GlyphRaster, RepeatCountsComeBeforeTheNumberTheyPrecede) {
 char_entry& loaded_glyph(test_machine& m, const std::vector<pk_char>& chars, int cc) {
     settings.revamp_on = false;
     font_entry& f = define_test_font(m, 1, "glyphs", pk_font(chars));
-    char_entry& g = f.chars[cc];
+    char_entry& g = f.glyphs->chars[cc];
     EXPECT_EQ(load_glyph(g), 1);
     return g;
 }
@@ -169,7 +169,7 @@ TEST(GlyphRaster, AnEmptyGlyphReadsNoRaster) {
         w.post();
         settings.revamp_on = false;
         font_entry& f = define_test_font(m, 1, "empty", w.bytes);
-        char_entry& g = f.chars[1];
+        char_entry& g = f.glyphs->chars[1];
         EXPECT_EQ(load_glyph(g), 1);
         EXPECT_EQ(g.loaded, 1);
         EXPECT_NE(g.bitmap, nullptr);
@@ -182,10 +182,10 @@ TEST(GlyphRaster, ACodeTheFileLacksLoadsNothing) {
     font_entry& f = define_test_font(m, 1, "lacks", pk_font({glyph_char(1, {"*"})}));
     const std::int32_t position = pk_files.pk_stream->tell();
     fonts.cur_font = &f;
-    EXPECT_EQ(load_glyph(f.chars[2]), 0);
-    EXPECT_EQ(f.chars[2].loaded, 0);
-    EXPECT_EQ(f.chars[2].bitmap, nullptr);
-    EXPECT_EQ(f.chars[2].raster_ref, no_raster);
+    EXPECT_EQ(load_glyph(f.glyphs->chars[2]), 0);
+    EXPECT_EQ(f.glyphs->chars[2].loaded, 0);
+    EXPECT_EQ(f.glyphs->chars[2].bitmap, nullptr);
+    EXPECT_EQ(f.glyphs->chars[2].raster_ref, no_raster);
     EXPECT_EQ(pk_files.pk_stream->tell(), position);
 }
 
@@ -196,20 +196,20 @@ TEST(GlyphRaster, LoadingAGlyphOfAnotherFontMakesItsFileActive) {
     font_entry& b = define_test_font(m, 2, "b", pk_font({glyph_char(1, {".*", "*."})}));
     ASSERT_EQ(pk_files.pk_font, &b);
     fonts.cur_font = &a;
-    ASSERT_EQ(load_glyph(a.chars[1]), 1);
+    ASSERT_EQ(load_glyph(a.glyphs->chars[1]), 1);
     EXPECT_EQ(pk_files.pk_font, &a);
     EXPECT_EQ(pk_files.pk_stream, a.pk_stream);
-    EXPECT_EQ(glyph_rows(a.chars[1].raster, 2, 2), (rows_t{"*.", ".*"}));
+    EXPECT_EQ(glyph_rows(a.glyphs->chars[1].raster, 2, 2), (rows_t{"*.", ".*"}));
     fonts.cur_font = &b;
-    ASSERT_EQ(load_glyph(b.chars[1]), 1);
-    EXPECT_EQ(glyph_rows(b.chars[1].raster, 2, 2), (rows_t{".*", "*."}));
+    ASSERT_EQ(load_glyph(b.glyphs->chars[1]), 1);
+    EXPECT_EQ(glyph_rows(b.glyphs->chars[1].raster, 2, 2), (rows_t{".*", "*."}));
 }
 
 TEST(GlyphRaster, WithRevampOnTheReducedGlyphIsTheOneToDraw) {
     test_machine m;
     const rows_t shape = {"**..", "*...", "....", "..**"};
     font_entry& f = define_test_font(m, 1, "reduced", pk_font({glyph_char(3, shape, 14, 1, 2)}));
-    char_entry& g = f.chars[3];
+    char_entry& g = f.glyphs->chars[3];
     ASSERT_EQ(load_glyph(g), 1);
     EXPECT_EQ(g.bitmap, g.small_raster);
     EXPECT_EQ(glyph_rows(g.raster, 4, 4), shape);  // the decoded glyph is kept as it was

@@ -87,7 +87,7 @@ TEST(OpenFontFiles, TwentyFilesStayOpenAndTheTwentyFirstTakesTheFirstEntry) {
     EXPECT_EQ(entry_of(last), 1);
     EXPECT_EQ(pk_files.open_font_table[0].use_count, 1);
     EXPECT_EQ(pk_files.pk_font, &last);
-    EXPECT_EQ(last.chars[1].width, 8);  // its directory was read from the new file
+    EXPECT_EQ(last.glyphs->chars[1].width, 8);  // its directory was read from the new file
 }
 
 TEST(OpenFontFiles, TheFileMadeActiveFewestTimesIsClosedFirst) {
@@ -126,7 +126,7 @@ TEST(OpenFontFiles, AClosedFontIsReopenedWhenOneOfItsGlyphsIsNeeded) {
     ASSERT_EQ(f[0]->pk_stream, nullptr);
     m.opened.clear();
     fonts.cur_font = f[0];
-    char_entry& glyph = f[0]->chars[1];
+    char_entry& glyph = f[0]->glyphs->chars[1];
     ASSERT_EQ(load_glyph(glyph), 1);
     EXPECT_EQ(m.opened, std::vector<std::string>{pk_path_of("f1")});
     EXPECT_EQ(entry_of(*f[0]), 1);  // all counts are 1 again: the lowest entry goes

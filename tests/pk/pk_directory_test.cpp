@@ -35,14 +35,14 @@ struct expected_entry {
 };
 
 void expect_entry(const font_entry& f, const expected_entry& e, std::int32_t raster_ref) {
-    const char_entry& c = f.chars[e.code];
+    const char_entry& c = f.glyphs->chars[e.code];
     EXPECT_EQ(c.width, e.width) << "code " << e.code;
     EXPECT_EQ(c.height, e.height) << "code " << e.code;
     EXPECT_EQ(c.x_offset, e.x_offset) << "code " << e.code;
     EXPECT_EQ(c.y_offset, e.y_offset) << "code " << e.code;
     EXPECT_EQ(c.dyn_f, e.dyn_f) << "code " << e.code;
     EXPECT_EQ(c.turn_on, e.turn_on) << "code " << e.code;
-    EXPECT_EQ(c.tfm_width, e.tfm_width) << "code " << e.code;
+    EXPECT_EQ(tfm_width(f, c), e.tfm_width) << "code " << e.code;
     EXPECT_EQ(c.raster_ref, raster_ref) << "code " << e.code;
     EXPECT_EQ(c.loaded, 0) << "code " << e.code;
 }
@@ -82,7 +82,7 @@ TEST(PkDirectory, WidthsAreTruncatedTowardsZero) {
                         row{(1 << 23) - 1, 5242879}}) {
         test_machine m;
         const font_entry& f = define_test_font(m, 1, "widths", pk_font({char_with(1, 1, 1, 0, 0, 14, false, r.tfm)}));
-        EXPECT_EQ(f.chars[1].tfm_width, r.tfm_width) << "tfm " << r.tfm;
+        EXPECT_EQ(tfm_width(f, f.glyphs->chars[1]), r.tfm_width) << "tfm " << r.tfm;
     }
 }
 
@@ -98,14 +98,14 @@ TEST(PkDirectory, EveryCodeUpTo255HasItsOwnEntryAndLargerCodesNone) {
     w.packet(char_with(255, 5, 5, 0, 0, 14, false, 5 << 20));
     w.post();
     const font_entry& f = define_test_font(m, 1, "t1", w.bytes);
-    EXPECT_EQ(f.chars[72].width, 1);
-    EXPECT_EQ(f.chars[72].raster_ref, w.raster_starts[0]);
-    EXPECT_EQ(f.chars[200].width, 2);
-    EXPECT_EQ(f.chars[200].raster_ref, w.raster_starts[1]);
-    EXPECT_EQ(f.chars[255].width, 5);
-    EXPECT_EQ(f.chars[255].raster_ref, w.raster_starts[4]);
+    EXPECT_EQ(f.glyphs->chars[72].width, 1);
+    EXPECT_EQ(f.glyphs->chars[72].raster_ref, w.raster_starts[0]);
+    EXPECT_EQ(f.glyphs->chars[200].width, 2);
+    EXPECT_EQ(f.glyphs->chars[200].raster_ref, w.raster_starts[1]);
+    EXPECT_EQ(f.glyphs->chars[255].width, 5);
+    EXPECT_EQ(f.glyphs->chars[255].raster_ref, w.raster_starts[4]);
     int filled = 0;
-    for (const char_entry& c : f.chars) filled += c.raster_ref != no_raster;
+    for (const char_entry& c : f.glyphs->chars) filled += c.raster_ref != no_raster;
     EXPECT_EQ(filled, 3);
 }
 
@@ -120,9 +120,9 @@ TEST(PkDirectory, ATwoByteLengthOfExtendedShortFormHasTheFlagsHighBitsAbove) {
     ASSERT_EQ(w.bytes[flag_at + 1], 0);
     ASSERT_EQ(w.bytes[flag_at + 2], 100);
     const font_entry& f = define_test_font(m, 1, "long", w.bytes);
-    EXPECT_EQ(f.chars[9].raster_ref, w.raster_starts[0]);
-    EXPECT_EQ(f.chars[10].width, 6);
-    EXPECT_EQ(f.chars[10].raster_ref, w.raster_starts[1]);
+    EXPECT_EQ(f.glyphs->chars[9].raster_ref, w.raster_starts[0]);
+    EXPECT_EQ(f.glyphs->chars[10].width, 6);
+    EXPECT_EQ(f.glyphs->chars[10].raster_ref, w.raster_starts[1]);
 }
 
 TEST(PkDirectory, CommandsBetweenPacketsArePassedOver) {
@@ -136,8 +136,8 @@ TEST(PkDirectory, CommandsBetweenPacketsArePassedOver) {
     w.packet(char_with(3, 3, 3, 0, 0, 14, false, 0)).no_op().post();
     const font_entry& f = define_test_font(m, 1, "specials", w.bytes);
     for (int code = 1; code <= 3; ++code) {
-        EXPECT_EQ(f.chars[code].width, code);
-        EXPECT_EQ(f.chars[code].raster_ref, w.raster_starts[code - 1]);
+        EXPECT_EQ(f.glyphs->chars[code].width, code);
+        EXPECT_EQ(f.glyphs->chars[code].raster_ref, w.raster_starts[code - 1]);
     }
     EXPECT_EQ(pk_files.pk_stream->tell(), static_cast<std::int32_t>(w.bytes.size()));
 }
@@ -149,7 +149,7 @@ TEST(PkDirectory, NothingAfterPkPostIsRead) {
     const auto end = static_cast<std::int32_t>(w.bytes.size());
     w.u(1, 7).u(4, 0);  // a long packet, cut short, would end the program
     const font_entry& f = define_test_font(m, 1, "after", w.bytes);
-    EXPECT_EQ(f.chars[1].width, 1);
+    EXPECT_EQ(f.glyphs->chars[1].width, 1);
     EXPECT_EQ(pk_files.pk_stream->tell(), end);
 }
 
@@ -174,7 +174,7 @@ TEST(PkDirectory, ChecksumsMustAgreeWhenBothAreGiven) {
         const int status = m.run_to_end([&] { define_test_font(m, 1, "sum", pk, r.dvi); });
         if (r.message == nullptr) {
             EXPECT_EQ(status, -1) << r.dvi << " " << r.pk;
-            EXPECT_EQ(fonts.cur_font->chars[1].width, 1);
+            EXPECT_EQ(fonts.cur_font->glyphs->chars[1].width, 1);
         } else {
             EXPECT_EQ(status, 1);
             EXPECT_EQ(m.err, error_text(r.message));
@@ -189,8 +189,8 @@ TEST(PkDirectory, UnequalResolutionsAreReportedAndTheCharactersStillRead) {
     w.packet(char_with(2, 2, 2, 0, 0, 14, false, 0)).post();
     const font_entry& f = define_test_font(m, 1, "aspect", w.bytes);
     EXPECT_EQ(m.err, "d:\\tex\\fonts\\pk\\240\\aspect.pk\n");
-    EXPECT_EQ(f.chars[1].width, 1);
-    EXPECT_EQ(f.chars[2].width, 2);
+    EXPECT_EQ(f.glyphs->chars[1].width, 1);
+    EXPECT_EQ(f.glyphs->chars[2].width, 2);
 }
 
 TEST(PkDirectory, AFileMustBeginWithPkPreAndTheIdentification) {

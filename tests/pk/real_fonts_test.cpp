@@ -145,18 +145,18 @@ TEST_P(RealFonts, EveryGlyphDecodesAsPktypeListsIt) {
     ASSERT_EQ(font.pk_dpi, dpi);
 
     int present = 0;
-    for (const char_entry& c : font.chars) present += c.raster_ref != no_raster;
+    for (const char_entry& c : font.glyphs->chars) present += c.raster_ref != no_raster;
     EXPECT_EQ(present, static_cast<int>(expected.glyphs.size()));
 
     for (const listed_glyph& g : expected.glyphs) {
         ASSERT_EQ(static_cast<int>(g.rows.size()), g.height) << "listing of code " << g.code;
-        char_entry& c = font.chars[g.code];
+        char_entry& c = font.glyphs->chars[g.code];
         EXPECT_EQ(c.width, g.width) << "code " << g.code;
         EXPECT_EQ(c.height, g.height) << "code " << g.code;
         EXPECT_EQ(c.x_offset, g.x_offset) << "code " << g.code;
         EXPECT_EQ(c.y_offset, g.y_offset) << "code " << g.code;
         EXPECT_EQ(c.dyn_f, g.dyn_f) << "code " << g.code;
-        EXPECT_EQ(c.tfm_width, static_cast<std::int32_t>(g.tfm * (s / 1048576.0))) << "code " << g.code;
+        EXPECT_EQ(tfm_width(font, c), static_cast<std::int32_t>(g.tfm * (s / 1048576.0))) << "code " << g.code;
         ASSERT_EQ(load_glyph(c), 1) << "code " << g.code;
         EXPECT_EQ(glyph_rows(c.raster, c.width, c.height), g.rows) << "code " << g.code;
         EXPECT_EQ(std::vector<std::uint8_t>(c.raster, c.raster + bitmap_bytes(c.width, c.height)),
@@ -191,10 +191,10 @@ TEST(RealFonts256, AccentedCapitalsAndPlainLettersKeepTheirOwnGlyphs) {
     }
     ASSERT_TRUE(a && a_grave);
     ASSERT_NE(a->rows, a_grave->rows);
-    ASSERT_EQ(load_glyph(font.chars['A']), 1);
-    ASSERT_EQ(load_glyph(font.chars[192]), 1);
-    EXPECT_EQ(glyph_rows(font.chars['A'].raster, a->width, a->height), a->rows);
-    EXPECT_EQ(glyph_rows(font.chars[192].raster, a_grave->width, a_grave->height), a_grave->rows);
+    ASSERT_EQ(load_glyph(font.glyphs->chars['A']), 1);
+    ASSERT_EQ(load_glyph(font.glyphs->chars[192]), 1);
+    EXPECT_EQ(glyph_rows(font.glyphs->chars['A'].raster, a->width, a->height), a->rows);
+    EXPECT_EQ(glyph_rows(font.glyphs->chars[192].raster, a_grave->width, a_grave->height), a_grave->rows);
 }
 
 }  // namespace
