@@ -4,6 +4,8 @@
 #include "hercules/hercules.h"
 #include "support/test_machine.h"
 
+using namespace test_support;
+
 namespace {
 
 TEST(ProgramEnds, ErrorExitWritesTheMessageAfterTheName) {

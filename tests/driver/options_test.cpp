@@ -9,6 +9,8 @@
 #include "driver/options.h"
 #include "support/test_machine.h"
 
+using namespace test_support;
+
 namespace {
 
 struct options_run {

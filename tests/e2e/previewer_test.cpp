@@ -7,7 +7,9 @@
 #include <fstream>
 
 #include "e2e/monitor_tools.h"
-#include "e2e/process.h"
+#include "support/processes.h"
+
+using namespace test_support;
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include "e2e/monitor_tools.h"
 #include "e2e/terminal_tmux.h"
 
+using namespace test_support;
+
 namespace {
 
 // Sizes at which the 4:3 frame needs no rounding to whole cells: 128x48 and 64x24 cells.
@@ -20,7 +22,7 @@ const std::string full_cell = "\xE2\xA3\xBF";  // U+28FF, all eight dots
 // tmux answers the attributes query itself; from 3.4 on, built with Sixel, it lists Sixel,
 // and the previewer would rightly draw pixels that capture-pane cannot show.
 bool tmux_may_pass_sixel() {
-    const std::string version = run_tool({"tmux", "-V"}).out;  // "tmux 3.3a"
+    const std::string version = run_process({"tmux", "-V"}).out;  // "tmux 3.3a"
     int major = 0, minor = 0;
     if (std::sscanf(version.c_str(), "tmux %d.%d", &major, &minor) != 2) return false;
     return major > 3 || (major == 3 && minor >= 4);

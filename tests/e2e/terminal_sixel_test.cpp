@@ -7,6 +7,8 @@
 
 #include "e2e/window_xvfb.h"
 
+using namespace test_support;
+
 namespace {
 
 constexpr int screen_width = 720;
@@ -57,7 +59,7 @@ public:
         terminal_ = std::make_unique<background_process>(
             std::vector<std::string>{"xterm", "-ti", "vt340", "-geometry", "100x40", "-T", title, "-e", "sh",
                                      dir_.file("run.sh")},
-            std::vector<std::string>{"DISPLAY=" + x_.name()});
+            tooling::environment_with({{"DISPLAY", x_.name()}}));
     }
 
     static constexpr const char* title = "dvipeek-sixel";

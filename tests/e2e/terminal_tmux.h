@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace test_support {
+
 class tmux_session {
 public:
     // Starts `command` (run by sh) in a detached window of columns x rows cells.
@@ -33,3 +35,5 @@ private:
 bool screen_holds(const std::vector<std::string>& screen, const std::string& text);
 // The screen, one row a line, for failure messages.
 std::string show_screen(const std::vector<std::string>& screen);
+
+}  // namespace test_support

@@ -10,6 +10,8 @@
 #include "e2e/window_xvfb.h"
 #include "platform/monitors/window/window_monitor.h"
 
+using namespace test_support;
+
 namespace {
 
 constexpr int screen_width = 720;
@@ -65,8 +67,7 @@ int wrong_pixels(const rgb_picture& shot, const screen_rule* rule, std::uint32_t
 // never free; a sanitizer build's leak check would report it as the previewer's.
 std::string without_leak_check() {
     const char* options = std::getenv("ASAN_OPTIONS");
-    return std::string("ASAN_OPTIONS=") + (options != nullptr && *options != '\0' ? std::string(options) + ":" : "") +
-           "detect_leaks=0";
+    return (options != nullptr && *options != '\0' ? std::string(options) + ":" : "") + "detect_leaks=0";
 }
 
 class previewer_in_window {
@@ -75,8 +76,13 @@ public:
         write_rules_document(dir_.file("rules.dvi"));
         process_ = std::make_unique<background_process>(
             std::vector<std::string>{DVIPEEK_BINARY, dir_.file("rules.dvi")},
-            std::vector<std::string>{"DISPLAY=" + x_.name(), "DVIPEEK_MONITOR=auto", "DVIPEEK_PHOSPHOR=" + phosphor,
-                                     "DVIPEEK_SNAPSHOT=", "DVIPEEK_ADAPTER=", "WAYLAND_DISPLAY=", without_leak_check()},
+            tooling::environment_with({{"DISPLAY", x_.name()},
+                                       {"DVIPEEK_MONITOR", "auto"},
+                                       {"DVIPEEK_PHOSPHOR", phosphor},
+                                       {"DVIPEEK_SNAPSHOT", ""},
+                                       {"DVIPEEK_ADAPTER", ""},
+                                       {"WAYLAND_DISPLAY", ""},
+                                       {"ASAN_OPTIONS", without_leak_check()}}),
             dir_.file("stdout"), dir_.file("stderr"));
     }
 

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+namespace test_support {
+
 namespace {
 
 constexpr int first_display = 140;
@@ -61,15 +63,15 @@ xvfb_display::xvfb_display() {
     }
 }
 
-tool_run x_window::x_tool(std::vector<std::string> argv) const {
+process_run x_window::x_tool(std::vector<std::string> argv) const {
     argv.insert(argv.begin(), {"env", "DISPLAY=" + display_.name()});
-    return run_tool(argv);
+    return run_process(argv);
 }
 
 std::unique_ptr<x_window> x_window::find(const xvfb_display& display, const std::string& name) {
     std::string id;
     wait_until([&] {
-        id = run_tool({"env", "DISPLAY=" + display.name(), "xdotool", "search", "--name", "^" + name + "$"}).out;
+        id = run_process({"env", "DISPLAY=" + display.name(), "xdotool", "search", "--name", "^" + name + "$"}).out;
         return !id.empty();
     });
     if (id.empty()) return nullptr;
@@ -104,7 +106,7 @@ bool x_window::ask_to_close() const {
     return x_tool({python_with_xlib, "-c", script, id_}).status == 0;
 }
 
-bool x_window::can_ask_to_close() { return run_tool({python_with_xlib, "-c", "import Xlib"}).status == 0; }
+bool x_window::can_ask_to_close() { return run_process({python_with_xlib, "-c", "import Xlib"}).status == 0; }
 
 rgb_picture x_window::screenshot() const { return decode_xwd(x_tool({"xwd", "-silent", "-id", id_}).out); }
 
@@ -144,3 +146,5 @@ rgb_picture decode_xwd(const std::string& bytes) {
     }
     return picture;
 }
+
+}  // namespace test_support

@@ -9,6 +9,8 @@
 
 #include "e2e/monitor_tools.h"
 
+namespace test_support {
+
 class xvfb_display {
 public:
     xvfb_display();
@@ -46,10 +48,12 @@ public:
     rgb_picture screenshot() const;
 
 private:
-    tool_run x_tool(std::vector<std::string> argv) const;
+    process_run x_tool(std::vector<std::string> argv) const;
     const xvfb_display& display_;
     std::string id_;
 };
 
 // The XWD file format that xwd writes: 32-bit ZPixmap, either byte order.
 rgb_picture decode_xwd(const std::string& bytes);
+
+}  // namespace test_support

@@ -3,6 +3,8 @@
 
 #include "dvipeek-fonts/command_line.h"
 
+using namespace dvipeek_fonts;
+
 namespace {
 
 command_line_read read_of(std::vector<std::string> args) {

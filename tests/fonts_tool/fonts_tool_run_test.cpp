@@ -4,10 +4,11 @@
 
 #include <filesystem>
 
-#include "dvipeek-fonts/external_tool.h"
-#include "e2e/process.h"
+#include "support/processes.h"
 #include "fonts_tool/fonts_tool_support.h"
 #include "support/dvi_writer.h"
+
+using namespace test_support;
 
 namespace fs = std::filesystem;
 
@@ -48,7 +49,7 @@ TEST(FontsToolRun, ExitStatusTellsWhetherEveryFontIsThere) {
         {{"examples/nothing"}, {}, 2, "", "dvipeek-fonts: can't find DVI file \"examples/nothing.dvi\"\n"},
     };
     for (const run_case& c : cases) {
-        const tool_run run = run_fonts_binary(c.args, c.env);
+        const process_run run = run_fonts_binary(c.args, c.env);
         const std::string shown = testing::PrintToString(c.args);
         ASSERT_TRUE(run.started) << run.error;
         EXPECT_EQ(run.status, c.status) << shown << "\n" << run.out << run.err;
@@ -62,22 +63,22 @@ TEST(FontsToolRun, ExitStatusTellsWhetherEveryFontIsThere) {
 }
 
 // A DVI file whose fonts are named by the test.
-std::string dvi_with_fonts(const work_directory& dir, const std::vector<std::string>& names) {
+std::string dvi_with_fonts(const scratch_directory& dir, const std::vector<std::string>& names) {
     dvi_writer w;
     w.pre().bop(1).eop();
     std::int32_t k = 0;
     for (const std::string& name : names) w.define(font10(k++, name));
     w.post();
-    const std::string path = dir.path() + "/fonts.dvi";
+    const std::string path = dir.file("fonts.dvi");
     write_file(path, w.bytes);
     return path;
 }
 
 TEST(FontsToolRun, RefusesAFontNameThatReachesOutOfTheDirectory) {
-    const work_directory dir;
+    const scratch_directory dir;
     const std::string dvi = dvi_with_fonts(dir, {"../../escape"});
-    const std::string out = dir.path() + "/out";
-    const tool_run run = run_fonts_binary({"--make", out, dvi});
+    const std::string out = dir.file("out");
+    const process_run run = run_fonts_binary({"--make", out, dvi});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("refused  default " + out + "/240\\../../escape.pk\n"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("the font name \"../../escape\" reaches outside the font directory"), std::string::npos)
@@ -86,18 +87,18 @@ TEST(FontsToolRun, RefusesAFontNameThatReachesOutOfTheDirectory) {
 }
 
 TEST(FontsToolRun, ADocumentWithoutFontsNeedsNothing) {
-    const work_directory dir;
-    const tool_run run = run_fonts_binary({"--make", dir.path() + "/out", dvi_with_fonts(dir, {})});
+    const scratch_directory dir;
+    const process_run run = run_fonts_binary({"--make", dir.file("out"), dvi_with_fonts(dir, {})});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "no fonts are defined\n");
     EXPECT_EQ(run.err, "");
 }
 
 TEST(FontsToolRun, HandsNoNameToTheTexToolsThatTheyWouldTakeForAnOption) {
-    const work_directory dir;
+    const scratch_directory dir;
     const std::string dvi = dvi_with_fonts(dir, {"--help"});
-    const std::string out = dir.path() + "/out";
-    const tool_run run = run_fonts_binary({"--make", out, "-s", dvi});
+    const std::string out = dir.file("out");
+    const process_run run = run_fonts_binary({"--make", out, "-s", dvi});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("failed   -s      " + out + "/120\\--help.pk\n"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("--help at 120 dpi cannot be made: the name is not a plain file name"),
@@ -117,15 +118,15 @@ protected:
     }
     // mktexpk writes its own copy of every font it makes under TEXMFVAR: a fresh one keeps
     // the fonts from being taken from an earlier run, and the user's cache clean.
-    tool_run make(const std::vector<std::string>& args) {
-        return run_fonts_binary(args, {{"TEXMFVAR", work.path() + "/texmf-var"}});
+    process_run make(const std::vector<std::string>& args) {
+        return run_fonts_binary(args, {{"TEXMFVAR", work.file("texmf-var")}});
     }
-    work_directory work;
+    scratch_directory work;
 };
 
 TEST_F(FontsToolMake, MakesFontsThatThePreviewerShowsAsTheBundledOnes) {
-    const std::string fonts = work.path() + "/fonts";
-    const tool_run made = make({"--make", fonts, "tests/fixtures/tex/magstep.dvi"});
+    const std::string fonts = work.file("fonts");
+    const process_run made = make({"--make", fonts, "tests/fixtures/tex/magstep.dvi"});
     ASSERT_EQ(made.status, 0) << made.out << made.err;
     EXPECT_EQ(count_lines_starting(made.out, "made "), 6) << made.out;
     EXPECT_NE(made.out.find("6 PK files: 6 made, 0 present already, 0 could not be made\n"), std::string::npos)
@@ -136,7 +137,7 @@ TEST_F(FontsToolMake, MakesFontsThatThePreviewerShowsAsTheBundledOnes) {
     }
 
     // The fonts now there are listed as present, and a second run makes nothing.
-    const tool_run again = make({"--make", fonts, "tests/fixtures/tex/magstep.dvi"});
+    const process_run again = make({"--make", fonts, "tests/fixtures/tex/magstep.dvi"});
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(count_lines_starting(again.out, "present "), 6) << again.out;
 
@@ -165,21 +166,21 @@ TEST_F(FontsToolMake, TakesAPkFileOfTheResolutionThatKpsewhichFinds) {
     // A PK file the TeX installation has already: its font cache holds a cmr10 for 240 dpi,
     // made for another printer, where mktexpk would not look for one of its own (the bytes
     // of the 120 dpi font, to tell it from one that mktexpk makes).
-    const std::string cache = work.path() + "/texmf-var/fonts/pk/cx/public/cm";
+    const std::string cache = work.file("texmf-var/fonts/pk/cx/public/cm");
     fs::create_directories(cache);
     const std::vector<std::uint8_t> cached = file_bytes(source_path("tests/fixtures/tex/fonts/120/cmr10.pk"));
     write_file(cache + "/cmr10.240pk", cached);
 
-    const std::string fonts = work.path() + "/fonts";
-    const tool_run run = make({"--make", fonts, "-d", dvi_with_fonts(work, {"cmr10"})});
+    const std::string fonts = work.file("fonts");
+    const process_run run = make({"--make", fonts, "-d", dvi_with_fonts(work, {"cmr10"})});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(file_bytes(fonts + "/240/cmr10.pk"), cached);
 }
 
 TEST_F(FontsToolMake, SaysWhichFontCannotBeMadeAndMakesTheOthers) {
     const std::string dvi = dvi_with_fonts(work, {"cmr10", "cmnosuchfont"});
-    const std::string fonts = work.path() + "/fonts";
-    const tool_run run = make({"--make", fonts, "-d", dvi});
+    const std::string fonts = work.file("fonts");
+    const process_run run = make({"--make", fonts, "-d", dvi});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("made     default " + fonts + "/240\\cmr10.pk\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("failed   default " + fonts + "/240\\cmnosuchfont.pk\n"), std::string::npos) << run.out;

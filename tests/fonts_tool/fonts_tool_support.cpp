@@ -3,9 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "e2e/process.h"
-
-extern char** environ;
+namespace test_support {
 
 std::vector<std::uint8_t> file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -17,31 +15,20 @@ void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<std::string> environment_with(const std::map<std::string, std::string>& env) {
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
-        if (name != "FONTDIR" && name.rfind("DVIPEEK_", 0) != 0 && env.count(name) == 0) {
-            environment.push_back(entry);
-        }
-    }
-    for (const auto& [name, value] : env) environment.push_back(name + "=" + value);
-    return environment;
-}
-
-tool_run run_fonts_binary(const std::vector<std::string>& args,
+process_run run_fonts_binary(const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env) {
     std::vector<std::string> argv = {DVIPEEK_FONTS_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    return run_tool(argv, source_path(""), environment_with(env));
+    return run_process(argv, source_path(""), test_environment(env));
 }
 
 bool tex_installed() {
-    const work_directory work;
+    const scratch_directory work;
     for (const char* tool : {"mktexpk", "kpsewhich"}) {
-        const tool_run run = run_tool({tool, "--version"}, work.path());
+        const process_run run = run_process({tool, "--version"}, work.path());
         if (!run.started || run.status != 0) return false;
     }
     return true;
 }
+
+}  // namespace test_support

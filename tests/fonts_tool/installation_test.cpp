@@ -4,17 +4,18 @@
 
 #include <filesystem>
 
-#include "dvipeek-fonts/external_tool.h"
 #include "fonts_tool/fonts_tool_support.h"
+
+using namespace test_support;
 
 namespace fs = std::filesystem;
 
 namespace {
 
 TEST(Installation, PutsProgramsManualPagesAndTheExampleUnderThePrefix) {
-    const work_directory prefix;
+    const scratch_directory prefix;
     const std::string build_dir = fs::path(DVIPEEK_FONTS_BINARY).parent_path().string();
-    const tool_run run = run_tool({"cmake", "--install", build_dir, "--prefix", prefix.path()}, prefix.path());
+    const process_run run = run_process({"cmake", "--install", build_dir, "--prefix", prefix.path()}, prefix.path());
     ASSERT_TRUE(run.started) << run.error;
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     for (const char* file : {"bin/dvipeek", "bin/dvipeek-fonts", "share/man/man1/dvipeek.1",
@@ -23,14 +24,14 @@ TEST(Installation, PutsProgramsManualPagesAndTheExampleUnderThePrefix) {
                              "share/doc/dvipeek/examples/fonts/240/cmr10.pk",
                              "share/doc/dvipeek/examples/fonts/346/cmbx10.pk",
                              "share/doc/dvipeek/examples/fonts/120/cmr10.pk"}) {
-        EXPECT_TRUE(fs::is_regular_file(prefix.path() + "/" + file)) << file;
+        EXPECT_TRUE(fs::is_regular_file(prefix.file(file))) << file;
     }
-    const fs::perms program = fs::status(prefix.path() + "/bin/dvipeek-fonts").permissions();
+    const fs::perms program = fs::status(prefix.file("bin/dvipeek-fonts")).permissions();
     EXPECT_NE(program & fs::perms::owner_exec, fs::perms::none);
 
     // The installed companion finds every font of the installed example.
-    const std::string examples = prefix.path() + "/share/doc/dvipeek/examples";
-    const tool_run listed = run_tool({prefix.path() + "/bin/dvipeek-fonts", "-a", examples + "/fonts/",
+    const std::string examples = prefix.file("share/doc/dvipeek/examples");
+    const process_run listed = run_process({prefix.file("bin/dvipeek-fonts"), "-a", examples + "/fonts/",
                                       examples + "/example.dvi"},
                                      prefix.path());
     EXPECT_EQ(listed.status, 0) << listed.out << listed.err;

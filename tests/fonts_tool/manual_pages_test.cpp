@@ -8,9 +8,11 @@
 #include <sstream>
 
 #include "dvipeek-fonts/command_line.h"
-#include "dvipeek-fonts/external_tool.h"
-#include "e2e/process.h"
+#include "support/processes.h"
 #include "fonts_tool/fonts_tool_support.h"
+
+using namespace dvipeek_fonts;
+using namespace test_support;
 
 namespace fs = std::filesystem;
 
@@ -43,17 +45,17 @@ std::string page_text(const std::string& page) {
 }
 
 bool man_installed() {
-    const work_directory work;
-    const tool_run run = run_tool({"man", "--version"}, work.path());
+    const scratch_directory work;
+    const process_run run = run_process({"man", "--version"}, work.path());
     return run.started && run.status == 0;
 }
 
 TEST(ManualPages, ManFormatsThemWithoutAWarning) {
     if (!man_installed()) GTEST_SKIP() << "man is not on PATH (Debian's man-db and groff-base)";
-    const work_directory work;
+    const scratch_directory work;
     for (const char* page : pages) {
-        const tool_run run = run_tool({"man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", source_path(page)},
-                                      work.path(), environment_with({{"LC_ALL", "C.UTF-8"}, {"MANROFFSEQ", ""}}));
+        const process_run run = run_process({"man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", source_path(page)},
+                                                work.path(), test_environment({{"LC_ALL", "C.UTF-8"}, {"MANROFFSEQ", ""}}));
         ASSERT_TRUE(run.started) << run.error;
         EXPECT_EQ(run.status, 0) << page;
         EXPECT_EQ(run.err, "") << page;

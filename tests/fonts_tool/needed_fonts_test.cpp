@@ -5,13 +5,15 @@
 #include <filesystem>
 #include <set>
 
-#include "dvipeek-fonts/external_tool.h"
 #include "dvipeek-fonts/needed_fonts.h"
-#include "e2e/process.h"
+#include "support/processes.h"
 #include "fonts_tool/fonts_tool_support.h"
 #include "support/dvi_writer.h"
 #include "support/program_run.h"
 #include "support/test_machine.h"
+
+using namespace dvipeek_fonts;
+using namespace test_support;
 
 namespace fs = std::filesystem;
 
@@ -110,8 +112,8 @@ TEST(NeededFonts, ListsAFontDefinedTwiceOnceAndDropsTheArea) {
     w.define(font10(2, "cmr10"));
     w.define({3, 0, 655360, 655360, "tex/", "cmtt10"});
     w.post();
-    const work_directory dir;
-    const std::string dvi = dir.path() + "/twice.dvi";
+    const scratch_directory dir;
+    const std::string dvi = dir.file("twice.dvi");
     write_file(dvi, w.bytes);
     const needed_fonts_read read = read_needed_fonts(dvi, "d/", {font_use::doubled});
     ASSERT_EQ(read.error, "");
@@ -148,9 +150,9 @@ TEST(NeededFonts, ReportsADviFileItCannotReadWithTheReason) {
         {"cut.dvi", no_trailer, "Bad end of DVI file"},
         {"nop.dvi", stray_nop.bytes, "POST_POST missing after fontdefs"},
     };
-    const work_directory dir;
+    const scratch_directory dir;
     for (const damaged_case& c : cases) {
-        const std::string path = dir.path() + "/" + c.name;
+        const std::string path = dir.file(c.name);
         write_file(path, c.bytes);
         const needed_fonts_read read = read_needed_fonts(path, "d/", {font_use::doubled});
         EXPECT_EQ(read.error, path + ": " + c.error) << c.name;

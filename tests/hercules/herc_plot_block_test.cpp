@@ -7,6 +7,8 @@
 #include "hercules/hercules.h"
 #include "support/test_machine.h"
 
+using namespace test_support;
+
 namespace {
 
 struct block {

@@ -8,6 +8,8 @@
 #include "platform/card/picture_points.h"
 #include "support/test_machine.h"
 
+using namespace test_support;
+
 namespace {
 
 using namespace card_pictures;

@@ -10,6 +10,8 @@
 
 #include "support/test_machine.h"
 
+using namespace test_support;
+
 namespace {
 
 std::vector<port_write> crtc_writes(const std::uint8_t (&table)[12]) {

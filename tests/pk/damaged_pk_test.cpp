@@ -10,6 +10,8 @@
 #include "support/pk_writer.h"
 #include "support/test_machine.h"
 
+using namespace test_support;
+
 // Damaged and hostile PK files end the program with a message naming the file; none of
 // them may write or read outside a buffer (the sanitizer build checks) or run for ever.
 

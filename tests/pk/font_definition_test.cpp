@@ -10,6 +10,8 @@
 #include "pk/pk_test_fonts.h"
 #include "support/test_machine.h"
 
+using namespace test_support;
+
 namespace {
 
 const std::vector<std::uint8_t> one_glyph = pk_font({glyph_char(65, {"*"})});

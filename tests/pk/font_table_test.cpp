@@ -4,6 +4,8 @@
 #include "pk/pk_test_fonts.h"
 #include "support/test_machine.h"
 
+using namespace test_support;
+
 namespace {
 
 font_entry& font_numbered(std::int32_t k) {

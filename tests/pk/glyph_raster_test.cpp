@@ -11,6 +11,8 @@
 #include "support/pk_writer.h"
 #include "support/test_machine.h"
 
+using namespace test_support;
+
 namespace {
 
 using rows_t = std::vector<std::string>;

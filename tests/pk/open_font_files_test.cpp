@@ -13,6 +13,8 @@
 #include "pk/pk_test_fonts.h"
 #include "support/test_machine.h"
 
+using namespace test_support;
+
 namespace {
 
 // Each font's file holds one glyph, character 1, whose rows tell the fonts apart.

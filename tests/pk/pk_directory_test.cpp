@@ -6,6 +6,8 @@
 #include "support/pk_writer.h"
 #include "support/test_machine.h"
 
+using namespace test_support;
+
 namespace {
 
 const std::vector<std::uint8_t> some_raster = {0xA1, 0xB2, 0xC3};

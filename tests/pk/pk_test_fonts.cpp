@@ -4,6 +4,8 @@
 #include "common/settings.h"
 #include "pk/font_definition.h"
 
+namespace test_support {
+
 std::vector<std::uint8_t> fnt_def_rest(std::uint32_t c, std::int32_t s, std::int32_t d,
                                        const std::string& area, const std::string& name) {
     pk_writer w;  // the same big-endian writer serves for the DVI bytes
@@ -47,3 +49,5 @@ std::vector<std::string> glyph_rows(const std::uint8_t* bitmap, int width, int h
     }
     return rows;
 }
+
+}  // namespace test_support

@@ -10,6 +10,8 @@
 #include "support/pk_writer.h"
 #include "support/test_machine.h"
 
+namespace test_support {
+
 inline constexpr std::int32_t ten_points = 655360;
 
 // The bytes of a fnt_def after its font number: c, s, d, a, l, area and name.
@@ -31,3 +33,5 @@ std::string error_text(const std::string& message);
 
 // The glyph bitmap as rows of '*' and '.'.
 std::vector<std::string> glyph_rows(const std::uint8_t* bitmap, int width, int height);
+
+}  // namespace test_support

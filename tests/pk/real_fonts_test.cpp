@@ -15,6 +15,8 @@
 #include "pk/pk_test_fonts.h"
 #include "support/test_machine.h"
 
+using namespace test_support;
+
 // Fonts made by Metafont (tools/make-pk-fixtures.sh): every glyph must decode exactly as
 // pktype, TeX's own PK lister, shows it.
 

@@ -7,6 +7,8 @@
 #include "support/pk_writer.h"
 #include "support/program_run.h"
 
+using namespace test_support;
+
 namespace {
 
 const std::vector<std::string> letter_f = {

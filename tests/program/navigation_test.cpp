@@ -9,6 +9,8 @@
 #include "support/dvi_writer.h"
 #include "support/program_run.h"
 
+using namespace test_support;
+
 namespace {
 
 // Page p carries two rules of p * 10 pixels: one at pixel row 250 of the page (seen in

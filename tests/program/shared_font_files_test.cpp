@@ -13,6 +13,8 @@
 #include "support/pk_writer.h"
 #include "support/program_run.h"
 
+using namespace test_support;
+
 namespace {
 
 constexpr std::int32_t tfm_20_pixels = 1263008;  // 20 pixels across at 10 points

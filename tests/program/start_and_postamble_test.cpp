@@ -9,6 +9,8 @@
 #include "support/dvi_writer.h"
 #include "support/program_run.h"
 
+using namespace test_support;
+
 namespace {
 
 std::string error_text(const std::string& message) { return "\ndvipeek: Err-- " + message + "\n\n"; }

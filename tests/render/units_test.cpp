@@ -4,6 +4,8 @@
 #include "render/units.h"
 #include "support/test_machine.h"
 
+using namespace test_support;
+
 namespace {
 
 TEST(Units, ConversionFactorsForTexUnits) {

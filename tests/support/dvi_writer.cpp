@@ -1,5 +1,7 @@
 #include "support/dvi_writer.h"
 
+namespace test_support {
+
 dvi_writer& dvi_writer::u(int n, std::uint32_t value) {
     for (int i = n - 1; i >= 0; --i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     return *this;
@@ -79,3 +81,5 @@ dvi_writer& dvi_writer::post(int max_stack, std::int32_t mag, int trailer) {
 dvi_font_def font10(std::int32_t k, const std::string& name, std::uint32_t checksum) {
     return {k, checksum, 655360, 655360, "", name};
 }
+
+}  // namespace test_support

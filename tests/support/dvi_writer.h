@@ -8,6 +8,7 @@
 
 #include "dvi/dvi_opcodes.h"
 
+namespace test_support {
 
 inline constexpr std::int32_t tex_num = 25400000;
 inline constexpr std::int32_t tex_den = 473628672;
@@ -64,3 +65,5 @@ public:
 
 // A font definition of a 10-point font at magnification 1.
 dvi_font_def font10(std::int32_t k, const std::string& name, std::uint32_t checksum = 0);
+
+}  // namespace test_support

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace test_support {
+
 pk_writer& pk_writer::u(int n, std::uint32_t value) {
     for (int i = n - 1; i >= 0; --i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     return *this;
@@ -163,3 +165,5 @@ std::vector<std::uint8_t> glyph_bytes(const std::vector<std::string>& rows) {
     }
     return out;
 }
+
+}  // namespace test_support

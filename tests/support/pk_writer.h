@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace test_support {
+
 // 10 points at 240 pixels per inch, in the preamble's units (pixels per point times 2^16).
 inline constexpr std::int32_t pk_ppp_240 = 217634;
 
@@ -61,3 +63,5 @@ pk_char glyph_char(std::uint32_t cc, const std::vector<std::string>& rows, int d
 
 // The same bitmap, in the format decoded glyphs have: rows of (width + 7) / 8 bytes.
 std::vector<std::uint8_t> glyph_bytes(const std::vector<std::string>& rows);
+
+}  // namespace test_support

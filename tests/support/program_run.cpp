@@ -4,6 +4,8 @@
 #include "dvi/interpreter.h"
 #include "hercules/hercules.h"
 
+namespace test_support {
+
 int run_program(test_machine& m, std::vector<std::string> args) {
     args.insert(args.begin(), "dvipeek");
     std::vector<const char*> argv;
@@ -30,3 +32,5 @@ int first_lit_row(const std::vector<std::uint8_t>& frame) {
     }
     return -1;
 }
+
+}  // namespace test_support

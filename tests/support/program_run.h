@@ -9,6 +9,8 @@
 
 #include "support/test_machine.h"
 
+namespace test_support {
+
 // Runs dvipeek with the arguments (the program name is added) and returns the exit status.
 int run_program(test_machine& m, std::vector<std::string> args);
 
@@ -21,3 +23,5 @@ int lit_in_row(const std::vector<std::uint8_t>& frame, int y);
 // DVI units of whole pixels with TeX's units.
 inline constexpr std::int32_t h_unit = 39469;
 inline constexpr std::int32_t v_unit = 65782;
+
+}  // namespace test_support

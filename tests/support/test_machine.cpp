@@ -1,5 +1,6 @@
 #include "support/test_machine.h"
 
+namespace test_support {
 
 void test_machine::port_out(std::uint16_t port, std::uint8_t value) {
     port_writes.push_back({port, value});
@@ -55,3 +56,5 @@ std::uint16_t card_test_machine::read_key_code() {
     pictures.push_back(card.shown());
     return test_machine::read_key_code();
 }
+
+}  // namespace test_support

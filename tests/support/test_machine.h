@@ -14,6 +14,8 @@
 #include "platform/card/hercules_card.h"
 #include "platform/machine.h"
 
+namespace test_support {
+
 struct program_ended {
     int status;
 };
@@ -86,3 +88,5 @@ public:
     platform::hercules_card card;
     std::vector<platform::picture> pictures;  // the card's picture at every wait for a key
 };
+
+}  // namespace test_support

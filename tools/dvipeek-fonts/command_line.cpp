@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+namespace dvipeek_fonts {
+
 const char* const help_text =
     "Usage: dvipeek-fonts [OPTION]... DVIFILE...\n"
     "List the PK font files that dvipeek opens to show each DVIFILE, for its default\n"
@@ -85,3 +87,5 @@ command_line_read read_command_line(int argc, char** argv) {
     if (request.uses.empty()) request.uses = {font_use::doubled, font_use::screen};
     return read;
 }
+
+}  // namespace dvipeek_fonts

@@ -8,6 +8,8 @@
 
 #include "dvipeek-fonts/needed_fonts.h"
 
+namespace dvipeek_fonts {
+
 struct fonts_request {
     std::vector<std::string> dvi_files;
     std::optional<std::string> area;      // -a: the font directory, a plain prefix
@@ -27,3 +29,5 @@ command_line_read read_command_line(int argc, char** argv);
 
 extern const char* const help_text;
 extern const char* const version_text;
+
+}  // namespace dvipeek_fonts

@@ -3,9 +3,12 @@
 #include <filesystem>
 #include <sstream>
 
-#include "dvipeek-fonts/external_tool.h"
+#include "common/process_runner.h"
+#include "common/scratch_directory.h"
 
 namespace fs = std::filesystem;
+
+namespace dvipeek_fonts {
 
 namespace {
 
@@ -39,18 +42,17 @@ bool is_file(const std::string& path) {
 
 std::string found_by_kpsewhich(const needed_font& font, const std::string& work) {
     const std::string file = font.font_name + "." + std::to_string(font.resolution) + "pk";
-    const tool_run run = run_tool({"kpsewhich", file}, work);
+    const tooling::process_run run = tooling::run_process({"kpsewhich", file}, work);
     const std::string found = run.started && run.status == 0 ? last_line(run.out) : "";
     return is_file(found) ? found : "";
 }
 
 font_making made_by_mktexpk(const needed_font& font, const std::string& work) {
     const std::string dpi = std::to_string(font.resolution);
-    const tool_run run = run_tool({"mktexpk", "--mfmode", metafont_mode, "--bdpi",
-                                   std::to_string(base_dpi), "--mag",
-                                   dpi + "/" + std::to_string(base_dpi), "--dpi", dpi,
-                                   font.font_name},
-                                  work);
+    const tooling::process_run run =
+        tooling::run_process({"mktexpk", "--mfmode", metafont_mode, "--bdpi", std::to_string(base_dpi), "--mag",
+                              dpi + "/" + std::to_string(base_dpi), "--dpi", dpi, font.font_name},
+                             work);
     if (!run.started) return {false, "", run.error + " (is TeX installed, with mktexpk on PATH?)"};
     const std::string made = last_line(run.out);
     if (run.status == 0 && is_file(made)) return {true, made, ""};
@@ -80,12 +82,14 @@ font_making make_font(const needed_font& font, const std::string& target) {
     if (!font_name_is_safe(font.font_name)) {
         return {false, "", "the name is not a plain file name for the TeX tools"};
     }
-    const work_directory work;
+    const tooling::scratch_directory work;
     if (!work.made()) return {false, "", "no temporary directory for mktexpk"};
-    font_making making{true, found_by_kpsewhich(font, work.path()), ""};
-    if (making.source.empty()) making = made_by_mktexpk(font, work.path());
+    font_making making{true, found_by_kpsewhich(font, work.path().string()), ""};
+    if (making.source.empty()) making = made_by_mktexpk(font, work.path().string());
     if (!making.made) return making;
     making.problem = copy_into_place(making.source, target);
     making.made = making.problem.empty();
     return making;
 }
+
+}  // namespace dvipeek_fonts

@@ -7,6 +7,8 @@
 
 #include "dvipeek-fonts/needed_fonts.h"
 
+namespace dvipeek_fonts {
+
 struct font_making {
     bool made = false;
     std::string source;   // where the font came from, when made
@@ -15,3 +17,5 @@ struct font_making {
 
 // Puts the font at the host path `target`, creating its directory.
 font_making make_font(const needed_font& font, const std::string& target);
+
+}  // namespace dvipeek_fonts

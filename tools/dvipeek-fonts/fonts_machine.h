@@ -8,6 +8,8 @@
 #include "driver/program_session.h"
 #include "platform/machine.h"
 
+namespace dvipeek_fonts {
+
 struct machine_stopped {
     int status;
 };
@@ -42,3 +44,5 @@ private:
 std::optional<std::string> process_environment(const std::string& name);
 // The host file that the previewer opens for a DOS name; none on a drive not mapped.
 std::optional<std::string> host_path_of(const std::string& dos_name);
+
+}  // namespace dvipeek_fonts

@@ -9,6 +9,8 @@
 #include "dvipeek-fonts/needed_fonts.h"
 #include "platform/files/stream.h"
 
+namespace dvipeek_fonts {
+
 namespace {
 
 constexpr const char* tool_name = "dvipeek-fonts";
@@ -125,3 +127,5 @@ int run_fonts_tool(int argc, char** argv, std::ostream& out, std::ostream& err) 
     if (status == all_fonts_present && counts.missing > 0) status = fonts_missing;
     return status;
 }
+
+}  // namespace dvipeek_fonts

@@ -11,6 +11,8 @@
 #include "pk/font_definition.h"
 #include "pk/open_font_files.h"
 
+namespace dvipeek_fonts {
+
 namespace {
 
 struct font_size {
@@ -92,3 +94,5 @@ bool font_name_is_safe(const std::string& font_name) {
         return byte > ' ' && byte < 0x7F;
     });
 }
+
+}  // namespace dvipeek_fonts

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace dvipeek_fonts {
+
 // Which of the previewer's two ways of taking fonts the files are for.
 enum class font_use {
     doubled,  // the default: twice the screen's resolution, reduced
@@ -40,3 +42,5 @@ bool font_name_leaves_directory(const std::string& font_name);
 // the font directory, nothing that a tool would take for an option, no blank or control
 // character.
 bool font_name_is_safe(const std::string& font_name);
+
+}  // namespace dvipeek_fonts

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_support {
+
 namespace {
 
 constexpr int body_returned = 99;
@@ -79,3 +81,5 @@ int wait_for_exit(child_process& child) {
     child.terminal = child.output = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+
+}  // namespace test_support

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace test_support {
+
 struct child_process {
     pid_t pid = -1;
     int terminal = -1;  // the pseudo-terminal's master side, when the child runs on one
@@ -28,3 +30,5 @@ void send(int fd, std::string_view bytes);
 
 // The exit status, or 128 and the signal that ended the child.
 int wait_for_exit(child_process& child);
+
+}  // namespace test_support

@@ -14,6 +14,8 @@
 #include "platform/host/child_process.h"
 #include "platform/host/host_machine.h"
 
+using namespace test_support;
+
 namespace {
 
 constexpr int break_status = 3;

@@ -17,6 +17,8 @@
 #include "platform/host/child_process.h"
 #include "platform/snapshot/image_files.h"
 
+using namespace test_support;
+
 namespace {
 
 using namespace test_images;

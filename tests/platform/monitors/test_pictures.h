@@ -8,6 +8,8 @@
 
 #include "platform/card/picture.h"
 
+namespace test_support {
+
 inline platform::picture picture_of(const std::vector<std::string>& rows) {
     platform::picture shown;
     shown.height = static_cast<int>(rows.size());
@@ -57,3 +59,5 @@ inline platform::picture screen_of_noise() {
     }
     return shown;
 }
+
+}  // namespace test_support

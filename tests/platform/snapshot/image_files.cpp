@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 
+
 namespace test_images {
 
 std::vector<std::uint8_t> file_bytes(const std::string& path) {

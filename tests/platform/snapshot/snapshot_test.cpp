@@ -13,6 +13,8 @@
 #include "platform/monitors/test_pictures.h"
 #include "platform/snapshot/image_files.h"
 
+using namespace test_support;
+
 namespace {
 
 using namespace test_images;

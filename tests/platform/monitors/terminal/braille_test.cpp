@@ -4,6 +4,8 @@
 
 #include "platform/monitors/test_pictures.h"
 
+using namespace test_support;
+
 namespace {
 
 using platform::frame_place;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace test_support {
+
 namespace {
 
 // Reads decimal numbers separated by ';' starting at i; stops at the first other byte.
@@ -213,3 +215,5 @@ grey_image decode_png(const std::vector<std::uint8_t>& bytes) {
     png_image_free(&image);
     return result;
 }
+
+}  // namespace test_support

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace test_support {
+
 struct cursor_position {
     int row = 0;
     int column = 0;
@@ -52,3 +54,5 @@ struct grey_image {
     std::string error;
 };
 grey_image decode_png(const std::vector<std::uint8_t>& bytes);
+
+}  // namespace test_support

@@ -5,6 +5,8 @@
 #include "platform/monitors/terminal/image_decoders.h"
 #include "platform/monitors/test_pictures.h"
 
+using namespace test_support;
+
 namespace {
 
 using platform::frame_place;

@@ -5,6 +5,8 @@
 #include "platform/monitors/test_pictures.h"
 #include "platform/monitors/window/phosphor.h"
 
+using namespace test_support;
+
 namespace {
 
 constexpr std::uint32_t opaque_black = 0xFF000000;

@@ -1,0 +1,85 @@
+#include "support/processes.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace test_support {
+
+std::string source_path(const std::string& relative) {
+    return std::string(DVIPEEK_SOURCE_DIR) + "/" + relative;
+}
+
+std::vector<std::string> test_environment(const std::map<std::string, std::string>& set) {
+    return tooling::environment_with(
+        set, [](const std::string& name) { return name != "FONTDIR" && name.rfind("DVIPEEK_", 0) != 0; });
+}
+
+pbm_picture read_pbm(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    pbm_picture p;
+    in >> magic >> p.width >> p.height;
+    in.get();
+    p.bits.resize(static_cast<std::size_t>((p.width + 7) / 8) * p.height);
+    in.read(reinterpret_cast<char*>(p.bits.data()), static_cast<std::streamsize>(p.bits.size()));
+    return p;
+}
+
+int lit_run(const pbm_picture& p, int x0, int y) {
+    int x = x0;
+    while (x < p.width && p.lit(x, y)) ++x;
+    return x - x0;
+}
+
+process_result run_dvipeek(const std::vector<std::string>& args, const std::string& input,
+                           std::map<std::string, std::string> env) {
+    const scratch_directory dir;
+    env.emplace("DVIPEEK_MONITOR", "none");
+    env.emplace("DVIPEEK_SNAPSHOT", dir.file("frame-%03d.pbm"));
+    std::vector<std::string> argv = {DVIPEEK_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const process_run run = run_process(argv, DVIPEEK_SOURCE_DIR, test_environment(env), input);
+
+    process_result result;
+    result.status = run.status;
+    result.out = run.out;
+    result.err = run.err;
+    std::vector<std::string> snapshot_files;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        if (entry.path().extension() == ".pbm") snapshot_files.push_back(entry.path().string());
+    }
+    std::sort(snapshot_files.begin(), snapshot_files.end());
+    for (const auto& f : snapshot_files) result.pictures.push_back(read_pbm(f));
+    return result;
+}
+
+bool tool_found(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= dirs.size();) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        const fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
+        if (access(candidate.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool wait_until(const std::function<bool()>& ready, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (ready()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+}  // namespace test_support

@@ -1,0 +1,58 @@
+// Other programs run from the tests, dvipeek first among them, through the one process
+// runner: the source tree to run them in, an environment free of the tester's own
+// settings, and waiting for what a program shows.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/process_runner.h"
+#include "common/scratch_directory.h"
+
+namespace test_support {
+
+using tooling::background_process;
+using tooling::process_run;
+using tooling::run_process;
+using tooling::scratch_directory;
+
+struct pbm_picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> bits;  // P4 rows, 1 for a dark pixel
+    bool lit(int x, int y) const {
+        return !((bits[static_cast<std::size_t>(y) * ((width + 7) / 8) + x / 8] >> (7 - x % 8)) & 1);
+    }
+};
+
+struct process_result {
+    int status = -1;
+    std::string out, err;
+    std::vector<pbm_picture> pictures;
+};
+
+// The repository, for fixtures and the documents.
+std::string source_path(const std::string& relative);
+
+// The process's environment less FONTDIR and the DVIPEEK_ settings, with `set` in place.
+std::vector<std::string> test_environment(const std::map<std::string, std::string>& set = {});
+
+// Runs build/dvipeek in the source tree as a user would: arguments, keys on standard input,
+// no monitor; collects the exit status, both output streams and the snapshot pictures.
+process_result run_dvipeek(const std::vector<std::string>& args, const std::string& input,
+                           std::map<std::string, std::string> env = {});
+
+// Whether a program of this name is on PATH.
+bool tool_found(const std::string& name);
+
+// Asks until the answer is yes or the time is up; the last answer.
+bool wait_until(const std::function<bool()>& ready, std::chrono::milliseconds limit = std::chrono::seconds(15));
+
+pbm_picture read_pbm(const std::string& path);
+// Lit pixels in row y from column x0 on, up to the first dark one.
+int lit_run(const pbm_picture& p, int x0, int y);
+
+}  // namespace test_support
