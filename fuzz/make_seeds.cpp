@@ -135,6 +135,56 @@ bytes_t deep_nesting_document() {
     return w.post(99).bytes;
 }
 
+// Hostile fonts and documents: inputs whose cost once grew far beyond their size, and
+// pointers that lead nowhere.
+
+// A black run of 40,000 pixels and a repeat count of 39,999 rows: past 16 bits.
+bytes_t long_runs_font() {
+    pk_writer pk;
+    pk.pre(0, pk_ppp_240, pk_ppp_240, "long runs");
+    pk.packet(glyph_char('A', std::vector<std::string>(200, std::string(200, '*')), 8));
+    pk_char column;
+    column.cc = 'B';
+    column.dyn_f = 8;
+    column.turn_on = true;
+    column.w = 1;
+    column.h = 40000;
+    std::vector<int> n = {14};
+    const auto repeats = packed_nybbles(39999, 8);
+    n.insert(n.end(), repeats.begin(), repeats.end());
+    n.push_back(1);
+    column.raster = nybble_raster(n);
+    pk.packet(column);
+    return pk.post().bytes;
+}
+
+// Many definitions of one font, each drawing: one directory and one decoding serve all.
+bytes_t shared_font_document() {
+    dvi_writer w;
+    w.pre();
+    constexpr int definitions = 40;
+    for (int k = 0; k < definitions; ++k) w.define(crafted(k));
+    w.bop(1).down(pixel_down * 40);
+    for (int k = 0; k < definitions; ++k) w.fnt(1, static_cast<std::uint32_t>(k)).set_char('A').set_char('W');
+    return w.eop().post().bytes;
+}
+
+// Two pages and a trailer of 10,000 bytes 223; the pointers can be damaged after.
+dvi_writer two_pages(std::int32_t& second, std::int32_t& post) {
+    dvi_writer w;
+    w.pre();
+    w.bop(1).set_rule(pixel_down * 3, pixel_across * 30).eop();
+    second = static_cast<std::int32_t>(w.bytes.size());
+    w.bop(2).set_rule(pixel_down * 3, pixel_across * 60).eop();
+    post = static_cast<std::int32_t>(w.bytes.size());
+    return w;
+}
+
+bytes_t with_pointer(bytes_t bytes, std::int32_t at, std::int32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    return bytes;
+}
+
 void write(const fs::path& path, const bytes_t& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                  static_cast<std::streamsize>(bytes.size()));
@@ -168,5 +218,18 @@ int main(int argc, char** argv) {
     write(dir / "dvi/many-fonts", fuzz::dvi_input_bytes(0, 0, {}, many_fonts_document()));
     write(dir / "dvi/many-fonts-preamble", fuzz::dvi_input_bytes(preamble, 0, {}, many_fonts_document()));
     write(dir / "dvi/deep-nesting", fuzz::dvi_input_bytes(carried_font, 0, font, deep_nesting_document()));
+
+    write(dir / "pk/long-runs", long_runs_font());
+    write(dir / "dvi/shared-font-definitions", fuzz::dvi_input_bytes(carried_font, 0, font, shared_font_document()));
+    std::int32_t second = 0, post = 0;
+    const bytes_t pages = two_pages(second, post).post(10, 1000, 10000).bytes;
+    write(dir / "dvi/long-trailer", fuzz::dvi_input_bytes(0, 0, {}, pages));
+    const std::int32_t back_pointer = second + 41;  // after bop and the ten counts
+    write(dir / "dvi/back-pointer-to-byte-0-reverse",
+          fuzz::dvi_input_bytes(reverse, 0, {}, with_pointer(pages, back_pointer, 0)));
+    write(dir / "dvi/back-pointer-into-a-page-reverse",
+          fuzz::dvi_input_bytes(reverse, 0, {}, with_pointer(pages, back_pointer, second - 3)));
+    write(dir / "dvi/last-page-pointer-to-postamble-reverse",
+          fuzz::dvi_input_bytes(reverse, 0, {}, with_pointer(pages, post + 1, post)));
     return 0;
 }
