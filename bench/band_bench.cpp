@@ -20,7 +20,7 @@ void band_of_dense_page(benchmark::State& state) {
         if (waits <= band) return platform::key::space;
         return state.KeepRunning() ? platform::key::left : platform::key::q;
     });
-    const int status = m.run_program({"-b", "-x", dense_page, bench::document("dense")});
+    const int status = scripted::run_previewer(m, {"-b", "-x", dense_page, bench::document("dense")});
     if (status != 1 || !m.err.empty() || waits <= band) {
         state.SkipWithError(("the preview failed: " + m.err).c_str());
     }
@@ -36,7 +36,7 @@ void whole_dense_document(benchmark::State& state) {
             ++bands;
             return platform::key::space;
         });
-        const int status = m.run_program({"-b", bench::document("dense")});
+        const int status = scripted::run_previewer(m, {"-b", bench::document("dense")});
         if (status != 1 || !m.err.empty()) {
             state.SkipWithError(("the preview failed: " + m.err).c_str());
         }

@@ -38,7 +38,7 @@ std::vector<glyph_to_load> glyphs_in(encoding wanted) {
 
 void first_use_of_glyphs(benchmark::State& state, encoding wanted, bool reduce) {
     bench::bench_machine m;
-    if (!m.run_start_up({bench::document("manyfonts")})) {
+    if (!scripted::start_previewer(m, {bench::document("manyfonts")})) {
         state.SkipWithError(("start-up failed: " + m.err).c_str());
         return;
     }

@@ -33,7 +33,7 @@ const shown_band& dense_band() {
             b.card = m.card;
             return platform::key::q;
         });
-        m.run_program({"-b", "-x", "100", bench::document("dense")});
+        scripted::run_previewer(m, {"-b", "-x", "100", bench::document("dense")});
         b.picture = b.card.shown();
         return b;
     }();

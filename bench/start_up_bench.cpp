@@ -14,7 +14,7 @@ void start_up_with_48_fonts(benchmark::State& state) {
         state.PauseTiming();
         auto m = std::make_unique<bench::bench_machine>();
         state.ResumeTiming();
-        if (!m->run_start_up({bench::document("manyfonts")})) {
+        if (!scripted::start_previewer(*m, {bench::document("manyfonts")})) {
             state.SkipWithError(("start-up failed: " + m->err).c_str());
             break;
         }

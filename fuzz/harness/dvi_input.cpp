@@ -86,20 +86,18 @@ run_outcome run_dvi_input(const std::uint8_t* data, std::size_t size) {
     const input_parts parts = split(data, size);
     fuzz_machine m;
     const bool carried = (parts.flags & dvi_flag::carried_font) != 0;
-    m.file_for = [&](const std::string& name) -> const std::vector<std::uint8_t>* {
+    m.serve_files([&](const std::string& name) -> const std::vector<std::uint8_t>* {
         if (name == dvi_name) return &parts.dvi;
         return carried ? &parts.font : fixture_font(name);
-    };
+    });
     m.keys.assign(key_script.begin(), key_script.end());
 
     std::vector<std::string> args = dvi_options(parts.flags, parts.value);
-    args.insert(args.begin(), prog_name);
     args.emplace_back(dvi_name);
-    std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
+    const scripted::command_line line(args);
 
     return m.run([&] {
-        start_up(static_cast<int>(argv.size()), argv.data());
+        start_up(line.argc(), line.argv());
         metered_command_loop();
     });
 }

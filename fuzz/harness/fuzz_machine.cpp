@@ -2,34 +2,27 @@
 
 #include "common/program.h"
 #include "hercules/hercules.h"
+#include "platform/files/stream.h"
 
 namespace fuzz {
 
-void fuzz_machine::port_out(std::uint16_t port, std::uint8_t value) {
-    if (port == mode_port) last_mode = value;
+void fuzz_machine::serve_files(std::function<const std::vector<std::uint8_t>*(const std::string&)> file_for) {
+    open = [file_for = std::move(file_for)](const std::string& dos_name) -> std::unique_ptr<platform::stream> {
+        const std::vector<std::uint8_t>* bytes = file_for(dos_name);
+        if (bytes == nullptr) return nullptr;
+        return platform::memory_stream(*bytes);
+    };
 }
 
-run_outcome fuzz_machine::finish(run_outcome outcome) {
+run_outcome fuzz_machine::run(const std::function<void()>& f) {
+    run_outcome outcome;
+    const std::optional<int> status = scripted::run_to_end(f);
+    outcome.ended = status.has_value();
+    outcome.status = status.value_or(0);
     outcome.err_writes = std::move(err_writes);
     outcome.graphics_on = program.graphics_on;
     outcome.text_mode = last_mode == mode_text_on;
     return outcome;
-}
-
-std::uint16_t fuzz_machine::read_key_code() {
-    if (keys.empty()) {
-        if (break_handler_ != nullptr) break_handler_();
-        throw program_ended{-2};  // no handler installed: the run never reached start-up
-    }
-    const std::uint16_t key = keys.front();
-    keys.pop_front();
-    return key;
-}
-
-std::unique_ptr<platform::stream> fuzz_machine::open_file(const std::string& dos_name) {
-    const std::vector<std::uint8_t>* bytes = file_for ? file_for(dos_name) : nullptr;
-    if (bytes == nullptr) return nullptr;
-    return platform::memory_stream(*bytes);
 }
 
 }  // namespace fuzz

@@ -60,7 +60,7 @@ void draw_every_glyph() {
 run_outcome run_pk_input(const std::uint8_t* data, std::size_t size, bool revamp_on) {
     const std::vector<std::uint8_t> pk(data, data + size);
     fuzz_machine m;
-    m.file_for = [&](const std::string&) { return &pk; };
+    m.serve_files([&](const std::string&) { return &pk; });
     program.prog_name = prog_name;
     settings.revamp_on = revamp_on;
     settings.font_dir = "";

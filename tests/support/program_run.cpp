@@ -1,20 +1,8 @@
 #include "support/program_run.h"
 
-#include "driver/start_up.h"
-#include "dvi/interpreter.h"
 #include "hercules/hercules.h"
 
 namespace test_support {
-
-int run_program(test_machine& m, std::vector<std::string> args) {
-    args.insert(args.begin(), "dvipeek");
-    std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
-    return m.run_to_end([&] {
-        start_up(static_cast<int>(argv.size()), argv.data());
-        command_loop();
-    });
-}
 
 bool frame_lit(const std::vector<std::uint8_t>& frame, int x, int y) {
     return (frame[static_cast<std::size_t>(herc_offset(x, y))] >> (7 - x % 8)) & 1;

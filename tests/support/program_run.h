@@ -12,7 +12,9 @@
 namespace test_support {
 
 // Runs dvipeek with the arguments (the program name is added) and returns the exit status.
-int run_program(test_machine& m, std::vector<std::string> args);
+inline int run_program(test_machine& m, const std::vector<std::string>& args) {
+    return scripted::run_previewer(m, args);
+}
 
 bool frame_lit(const std::vector<std::uint8_t>& frame, int x, int y);
 // The first screen row holding a lit pixel, -1 for a blank frame.

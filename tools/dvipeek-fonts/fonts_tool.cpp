@@ -24,7 +24,7 @@ std::string font_dir_for(const fonts_request& request) {
         return dir;
     }
     if (request.area) return *request.area;
-    return font_dir_from(process_environment(font_dir_variable));
+    return font_dir_from(scripted::host_environment(font_dir_variable));
 }
 
 const char* use_name(font_use use) { return use == font_use::doubled ? "default" : "-s"; }

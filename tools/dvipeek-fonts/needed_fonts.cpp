@@ -66,7 +66,7 @@ needed_fonts_read read_needed_fonts(const std::string& dvi_name, const std::stri
     std::vector<font_size> sizes;
     try {
         sizes = postamble_fonts();
-    } catch (const machine_stopped&) {
+    } catch (const scripted::program_ended&) {
         read.error = opened_name + ": " + trimmed(program.err_buf);
         return read;
     }
