@@ -52,7 +52,10 @@ void expect_golden(const pbm_picture& got, const std::string& name) {
     const pbm_picture expected = read_pbm(expected_path);
     const bool same = expected.width == got.width && expected.height == got.height && expected.bits == got.bits;
     if (!same) {
-        const std::string got_path = source_path("tests/fixtures/expected/" + name + ".got.pbm");
+        // Beside the build, not in the source tree; DVIPEEK_UPDATE_GOLDEN=1 rewrites the golden.
+        const std::string got_dir = build_path("failed-goldens");
+        std::filesystem::create_directories(got_dir);
+        const std::string got_path = got_dir + "/" + name + ".got.pbm";
         std::ofstream(got_path, std::ios::binary).write(reinterpret_cast<const char*>(encoded.data()),
                                                         static_cast<std::streamsize>(encoded.size()));
         ADD_FAILURE() << "picture differs from " << expected_path << "; got " << got_path;

@@ -16,6 +16,10 @@ std::string source_path(const std::string& relative) {
     return std::string(DVIPEEK_SOURCE_DIR) + "/" + relative;
 }
 
+std::string build_path(const std::string& relative) {
+    return std::string(DVIPEEK_BUILD_DIR) + "/" + relative;
+}
+
 std::vector<std::string> test_environment(const std::map<std::string, std::string>& set) {
     return tooling::environment_with(
         set, [](const std::string& name) { return name != "FONTDIR" && name.rfind("DVIPEEK_", 0) != 0; });

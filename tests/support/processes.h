@@ -36,6 +36,8 @@ struct process_result {
 
 // The repository, for fixtures and the documents.
 std::string source_path(const std::string& relative);
+// The build directory, for what a failed test leaves to look at.
+std::string build_path(const std::string& relative);
 
 // The process's environment less FONTDIR and the DVIPEEK_ settings, with `set` in place.
 std::vector<std::string> test_environment(const std::map<std::string, std::string>& set = {});
