@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 namespace platform {
 
@@ -32,7 +31,10 @@ void make_non_blocking(int fd) {
 }  // namespace
 
 break_signals::break_signals() {
-    if (pipe(pipe_) != 0) std::abort();  // no descriptors left at start-up
+    if (pipe(pipe_) != 0) {
+        failure_ = errno;  // no descriptors left at start-up
+        return;
+    }
     make_non_blocking(pipe_[0]);
     make_non_blocking(pipe_[1]);
     write_end = pipe_[1];
@@ -43,6 +45,7 @@ break_signals::break_signals() {
 }
 
 break_signals::~break_signals() {
+    if (failure_ != 0) return;
     for (int i = 0; i < 3; ++i) sigaction(break_signal_numbers[i], &previous_[i], nullptr);
     write_end = -1;
     close(pipe_[0]);

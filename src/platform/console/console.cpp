@@ -26,7 +26,9 @@ constexpr std::size_t read_chunk = 256;
 console::console(int input_fd, std::FILE* out, std::FILE* err, break_signals& breaks)
     : input_fd_(input_fd), out_(out), err_(err), breaks_(breaks), terminal_(input_fd) {}
 
-void console::write_out(std::string_view text) { std::fwrite(text.data(), 1, text.size(), out_); }
+bool console::write_out(std::string_view text) {
+    return std::fwrite(text.data(), 1, text.size(), out_) == text.size() && !std::ferror(out_);
+}
 
 // Messages carry names taken from the files read (a DVI file names its fonts).
 void console::write_err(std::string_view text) {
@@ -36,7 +38,7 @@ void console::write_err(std::string_view text) {
     std::fflush(err_);
 }
 
-void console::flush() { std::fflush(out_); }
+bool console::flush() { return std::fflush(out_) == 0 && !std::ferror(out_); }
 
 console::arrival console::wait_for_bytes(int timeout_ms, const wait_hooks* hooks) {
     for (;;) {
@@ -69,7 +71,7 @@ void console::consume(std::size_t count) {
 }
 
 console_wait console::read_line() {
-    flush();
+    if (!flush()) return {console_wait::output_failed};
     for (;;) {
         if (breaks_.take()) return {console_wait::brk};
         const auto line_feed = std::find(pending_.begin(), pending_.end(), '\n');
@@ -85,7 +87,8 @@ console_wait console::read_line() {
 
 console_wait console::read_key(const wait_hooks& hooks) {
     const raw_scope raw(terminal_);
-    flush();  // after raw mode is on, so whoever sees the output may type at once
+    // After raw mode is on, so whoever sees the output may type at once.
+    if (!flush()) return {console_wait::output_failed};
     return next_key(hooks);
 }
 

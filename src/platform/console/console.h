@@ -25,7 +25,9 @@ struct wait_hooks {
 };
 
 struct console_wait {
-    enum kind_t { done, brk, end_of_input } kind = done;
+    // output_failed: what was written before the wait could not be written (a closed
+    // pipe, a full disk), so nobody sees what the key would answer.
+    enum kind_t { done, brk, end_of_input, output_failed } kind = done;
     std::uint16_t code = 0;  // the key, when a key was awaited and came
     bool operator==(const console_wait&) const = default;
 };
@@ -34,9 +36,10 @@ class console {
 public:
     console(int input_fd, std::FILE* out, std::FILE* err, break_signals& breaks);
 
-    void write_out(std::string_view text);
+    // False once standard output has failed a write: what was lost cannot be made good.
+    bool write_out(std::string_view text);
     void write_err(std::string_view text);  // after standard output, so the two keep order
-    void flush();
+    bool flush();
 
     // Through the first line feed, or to the end of input (which also ends the line).
     console_wait read_line();

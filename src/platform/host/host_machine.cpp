@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/console/console.h"
 #include "platform/console/printable_text.h"
 #include "platform/files/dos_names.h"
+#include "platform/host/host_process.h"
 #include "platform/host/host_settings.h"
 #include "platform/monitors/select.h"
 #include "platform/monitors/snapshot_writer.h"
@@ -37,6 +39,18 @@ public:
         if (chosen) monitors_.push_back(std::move(chosen));
         if (snapshots) monitors_.push_back(std::make_unique<snapshot_writer>(std::move(*snapshots)));
         if (card_) shown_mode_ = card_->mode();
+        exiting_host = this;
+        static const bool registered = std::atexit(give_back_at_exit) == 0;
+        (void)registered;
+    }
+    ~host_machine() override {
+        if (exiting_host == this) exiting_host = nullptr;
+    }
+
+    // Why the machine cannot catch console breaks; empty when it can.
+    std::string start_failure() const {
+        if (breaks_.failure() == 0) return {};
+        return std::string("no pipe for console breaks: ") + std::strerror(breaks_.failure());
     }
 
     void port_out(std::uint16_t port, std::uint8_t value) override {
@@ -56,18 +70,18 @@ public:
 
     void write_out(std::string_view text) override {
         check_break();
-        console_.write_out(text);
+        if (!console_.write_out(text)) run_break();
     }
     void write_err(std::string_view text) override { console_.write_err(text); }
     void read_line() override {
         check_break();
-        if (console_.read_line().kind == console_wait::brk) run_break();
+        if (console_.read_line().kind != console_wait::done) run_break();
     }
     std::uint16_t read_key_code() override {
         check_break();
         show_before_wait();
         const console_wait waited = console_.read_key(wait_hooks_for_monitors());
-        if (waited.kind != console_wait::done) run_break();  // a break, or the end of input
+        if (waited.kind != console_wait::done) run_break();  // a break, the end of input or of output
         return waited.code;
     }
     void set_break_handler(break_handler_fn handler) override { break_handler_ = handler; }
@@ -82,14 +96,26 @@ public:
     }
 
     [[noreturn]] void end_program(int status) override {
-        console_.restore_terminal();
-        for (const auto& m : monitors_) m->release();
+        give_back();
+        exiting_host = nullptr;  // given back already
         if (!last_words_.empty()) console_.write_err(last_words_);
         console_.flush();
         std::exit(status);
     }
 
 private:
+    void give_back() {
+        console_.restore_terminal();
+        for (const auto& m : monitors_) m->release();
+    }
+
+    // A library may end the process itself (Xlib when the display goes away): the terminal
+    // is given back on that way out too.
+    static void give_back_at_exit() {
+        if (exiting_host != nullptr) exiting_host->give_back();
+    }
+    static inline host_machine* exiting_host = nullptr;
+
     // The picture to every monitor, or on a mode change to those that show mode changes.
     // A monitor that fails ends the program with its message.
     void present(const picture& shown, bool before_wait) {
@@ -141,8 +167,9 @@ private:
     break_handler_fn break_handler_ = nullptr;
 };
 
-// The message echoes the setting's value, which may hold anything.
-[[noreturn]] void refuse_setting(const std::string& error) {
+// A setting the machine cannot use, or a part it cannot have. The message may echo a
+// setting's value, which may hold anything.
+[[noreturn]] void refuse_to_start(const std::string& error) {
     std::fprintf(stderr, "dvipeek: %s\n", printable(error).c_str());
     std::exit(failure_status);
 }
@@ -157,21 +184,23 @@ private:
 }  // namespace
 
 void install_host_machine() {
+    open_standard_descriptors();
+    ignore_broken_pipes();
     const auto read = read_host_settings(process_environment);
-    if (!read.error.empty()) refuse_setting(read.error);
+    if (!read.error.empty()) refuse_to_start(read.error);
     if (read.settings.version_only) tell_version();
     monitor_choice choice = select_monitor(read.settings.monitor, {isatty(STDOUT_FILENO) == 1, process_environment});
-    if (!choice.error.empty()) refuse_setting(choice.error);
+    if (!choice.error.empty()) refuse_to_start(choice.error);
     std::optional<snapshot_writer> snapshots;
     if (read.settings.snapshot) {
         snapshots.emplace(*read.settings.snapshot);
-        if (const std::string error = snapshots->check_first_file(); !error.empty()) refuse_setting(error);
+        if (const std::string error = snapshots->check_first_file(); !error.empty()) refuse_to_start(error);
     }
     // Standard output reaches the terminal only when the program waits, or at its end.
     std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
-    static machine_interface* host =
-        make_host_machine(read.settings.adapter, std::move(choice.chosen), std::move(snapshots)).release();
-    install_machine(host);
+    auto host = std::make_unique<host_machine>(read.settings.adapter, std::move(choice.chosen), std::move(snapshots));
+    if (const std::string failure = host->start_failure(); !failure.empty()) refuse_to_start(failure);
+    install_machine(host.release());  // lives until the program ends
 }
 
 std::unique_ptr<machine_interface> make_host_machine(adapter_kind adapter, std::unique_ptr<monitor> chosen,
