@@ -21,12 +21,13 @@ int entry_of_stream(const platform::stream* stream) {
     return -1;
 }
 
+// Among the entries whose file is open, the first with the smallest count; -1 if none.
 int least_used_entry() {
-    int victim = 0;
-    for (int i = 1; i < open_font_max; ++i) {
-        if (pk_files.open_font_table[i].use_count < pk_files.open_font_table[victim].use_count) {
-            victim = i;
-        }
+    int victim = -1;
+    for (int i = 0; i < pk_files.open_font_count; ++i) {
+        const open_font_file& entry = pk_files.open_font_table[i];
+        if (!entry.stream) continue;
+        if (victim < 0 || entry.use_count < pk_files.open_font_table[victim].use_count) victim = i;
     }
     return victim;
 }
@@ -45,17 +46,37 @@ void close_entry(int i) {
 }
 
 int free_entry() {
+    // An entry closed because the machine ran out of file handles is used first.
+    for (int i = 0; i < pk_files.open_font_count; ++i) {
+        if (!pk_files.open_font_table[i].stream) return i;
+    }
     if (pk_files.open_font_count < open_font_max) return pk_files.open_font_count++;
     const int victim = least_used_entry();
     close_entry(victim);
     return victim;
 }
 
-void open_into(int i, const font_entry& font) {
+// The machine's handles may run out before the table is full (a small limit of open
+// files): the table then counts as full, and its least used file makes room.
+std::unique_ptr<platform::stream> open_making_room(const font_entry& font) {
+    auto& machine = platform::machine();
+    for (;;) {
+        auto stream = machine.open_file(font.pk_path);
+        if (stream || !machine.out_of_file_handles()) return stream;
+        const int victim = least_used_entry();
+        if (victim < 0) return nullptr;
+        close_entry(victim);
+    }
+}
+
+// The entry that now holds the font's newly opened file.
+int open_into_table(const font_entry& font) {
     std::unique_ptr<platform::stream> stream;
-    if (name_stays_in_font_dir(font.font_name)) stream = platform::machine().open_file(font.pk_path);
+    if (name_stays_in_font_dir(font.font_name)) stream = open_making_room(font);
     if (!stream) error_exit_with("PK file %s could not be opened", font.pk_path.c_str());
+    const int i = free_entry();
     pk_files.open_font_table[i] = {std::move(stream), 0};
+    return i;
 }
 
 }  // namespace
@@ -67,8 +88,7 @@ void open_pk_file() {
     if (i >= 0) {
         pk_files.open_font_table[i].stream->seek_set(0);
     } else {
-        i = free_entry();
-        open_into(i, *font);
+        i = open_into_table(*font);
     }
     open_font_file& entry = pk_files.open_font_table[i];
     pk_files.pk_stream = entry.stream.get();

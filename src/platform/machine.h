@@ -42,6 +42,9 @@ public:
 
     // Files (DOS names, read-only, binary) and the environment.
     virtual std::unique_ptr<stream> open_file(const std::string& dos_name) = 0;
+    // Whether the last open_file found nothing because the process had no file handle
+    // left (DOS's error 4, "too many open files"), not for want of the file.
+    virtual bool out_of_file_handles() { return false; }
     virtual std::optional<std::string> environment(const std::string& name) = 0;
 
     // The one way the program ends.

@@ -42,12 +42,15 @@ int lit_run(const pbm_picture& p, int x0, int y) {
     return x - x0;
 }
 
-process_result run_dvipeek(const std::vector<std::string>& args, const std::string& input,
-                           std::map<std::string, std::string> env) {
+namespace {
+
+// The command line is `launcher` (none: dvipeek itself), dvipeek's path and args.
+process_result run_launched(std::vector<std::string> argv, const std::vector<std::string>& args,
+                            const std::string& input, std::map<std::string, std::string> env) {
     const scratch_directory dir;
     env.emplace("DVIPEEK_MONITOR", "none");
     env.emplace("DVIPEEK_SNAPSHOT", dir.file("frame-%03d.pbm"));
-    std::vector<std::string> argv = {DVIPEEK_BINARY};
+    argv.push_back(DVIPEEK_BINARY);
     argv.insert(argv.end(), args.begin(), args.end());
     const process_run run = run_process(argv, DVIPEEK_SOURCE_DIR, test_environment(env), input);
 
@@ -62,6 +65,19 @@ process_result run_dvipeek(const std::vector<std::string>& args, const std::stri
     std::sort(snapshot_files.begin(), snapshot_files.end());
     for (const auto& f : snapshot_files) result.pictures.push_back(read_pbm(f));
     return result;
+}
+
+}  // namespace
+
+process_result run_dvipeek(const std::vector<std::string>& args, const std::string& input,
+                           std::map<std::string, std::string> env) {
+    return run_launched({}, args, input, std::move(env));
+}
+
+process_result run_dvipeek_after(const std::string& shell_setup, const std::vector<std::string>& args,
+                                 const std::string& input, std::map<std::string, std::string> env) {
+    close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);  // the test's own stay open, only not inherited
+    return run_launched({"/bin/sh", "-c", shell_setup + "; exec \"$0\" \"$@\""}, args, input, std::move(env));
 }
 
 bool tool_found(const std::string& name) {

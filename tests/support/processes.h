@@ -47,6 +47,11 @@ std::vector<std::string> test_environment(const std::map<std::string, std::strin
 process_result run_dvipeek(const std::vector<std::string>& args, const std::string& input,
                            std::map<std::string, std::string> env = {});
 
+// As run_dvipeek, started by sh after the commands of shell_setup ("ulimit -n 8"), which
+// shape the process it runs in; it inherits no descriptor of the test but 0, 1 and 2.
+process_result run_dvipeek_after(const std::string& shell_setup, const std::vector<std::string>& args,
+                                 const std::string& input, std::map<std::string, std::string> env = {});
+
 // Whether a program of this name is on PATH.
 bool tool_found(const std::string& name);
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,9 +33,9 @@ std::optional<std::string> process_environment(const std::string& name) {
 
 class host_machine final : public machine_interface {
 public:
-    host_machine(adapter_kind adapter, std::unique_ptr<monitor> chosen,
+    host_machine(std::unique_ptr<break_signals> breaks, adapter_kind adapter, std::unique_ptr<monitor> chosen,
                  std::optional<snapshot_writer> snapshots)
-        : console_(STDIN_FILENO, stdout, stderr, breaks_) {
+        : breaks_(std::move(breaks)), console_(STDIN_FILENO, stdout, stderr, *breaks_) {
         if (adapter == adapter_kind::hercules) card_.emplace();
         if (chosen) monitors_.push_back(std::move(chosen));
         if (snapshots) monitors_.push_back(std::make_unique<snapshot_writer>(std::move(*snapshots)));
@@ -45,12 +46,6 @@ public:
     }
     ~host_machine() override {
         if (exiting_host == this) exiting_host = nullptr;
-    }
-
-    // Why the machine cannot catch console breaks; empty when it can.
-    std::string start_failure() const {
-        if (breaks_.failure() == 0) return {};
-        return std::string("no pipe for console breaks: ") + std::strerror(breaks_.failure());
     }
 
     void port_out(std::uint16_t port, std::uint8_t value) override {
@@ -89,8 +84,12 @@ public:
     std::unique_ptr<stream> open_file(const std::string& dos_name) override {
         check_break();
         const auto path = host_path_for(dos_name, process_environment);
-        return path ? open_host_file(*path) : nullptr;
+        errno = 0;
+        auto opened = path ? open_host_file(*path) : nullptr;
+        out_of_file_handles_ = !opened && (errno == EMFILE || errno == ENFILE);
+        return opened;
     }
+    bool out_of_file_handles() override { return out_of_file_handles_; }
     std::optional<std::string> environment(const std::string& name) override {
         return process_environment(name);
     }
@@ -148,7 +147,7 @@ private:
     // A break that came while the program was busy counts at its next console or file
     // request, as the DOS break check does.
     void check_break() {
-        if (breaks_.take()) run_break();
+        if (breaks_->take()) run_break();
     }
 
     [[noreturn]] void run_break() {
@@ -157,7 +156,7 @@ private:
         end_program(failure_status);
     }
 
-    break_signals breaks_;
+    std::unique_ptr<break_signals> breaks_;
     console console_;
     std::optional<hercules_card> card_;
     display_memory_image no_card_memory_{};
@@ -165,6 +164,7 @@ private:
     std::vector<std::unique_ptr<monitor>> monitors_;
     std::string last_words_;
     break_handler_fn break_handler_ = nullptr;
+    bool out_of_file_handles_ = false;
 };
 
 // A setting the machine cannot use, or a part it cannot have. The message may echo a
@@ -198,14 +198,16 @@ void install_host_machine() {
     }
     // Standard output reaches the terminal only when the program waits, or at its end.
     std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
-    auto host = std::make_unique<host_machine>(read.settings.adapter, std::move(choice.chosen), std::move(snapshots));
-    if (const std::string failure = host->start_failure(); !failure.empty()) refuse_to_start(failure);
-    install_machine(host.release());  // lives until the program ends
+    auto breaks = std::make_unique<break_signals>();
+    if (breaks->failure() != 0) refuse_to_start(std::string("no pipe for console breaks: ") + std::strerror(breaks->failure()));
+    install_machine(new host_machine(std::move(breaks), read.settings.adapter, std::move(choice.chosen),
+                                     std::move(snapshots)));  // lives until the program ends
 }
 
 std::unique_ptr<machine_interface> make_host_machine(adapter_kind adapter, std::unique_ptr<monitor> chosen,
                                                      std::optional<snapshot_writer> snapshots) {
-    return std::make_unique<host_machine>(adapter, std::move(chosen), std::move(snapshots));
+    return std::make_unique<host_machine>(std::make_unique<break_signals>(), adapter, std::move(chosen),
+                                          std::move(snapshots));
 }
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 // programs left behind: each still ends through the host machine's own end, with the
 // terminal given back and a status of 1.
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -113,18 +112,6 @@ TEST(HostExits, ClosedStandardStreamsAreOpenedOnDevNullBeforeAnythingElse) {
     });
     EXPECT_EQ(read_to_end(child.output), "");
     EXPECT_EQ(wait_for_exit(child), 0);
-}
-
-TEST(HostExits, NoDescriptorForTheBreakPipeEndsWithAMessageAndStatus1) {
-    auto child = start_on_pipes("", [] {
-        close_range(3, ~0U, 0);
-        const rlimit four = {4, 4};
-        setrlimit(RLIMIT_NOFILE, &four);
-        install_plain_host();
-        std::_Exit(0);
-    });
-    EXPECT_EQ(read_to_end(child.output), "dvipeek: no pipe for console breaks: Too many open files\n");
-    EXPECT_EQ(wait_for_exit(child), 1);
 }
 
 }  // namespace

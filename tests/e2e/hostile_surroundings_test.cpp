@@ -1,0 +1,70 @@
+// The previewer as a process in surroundings other programs made: few descriptors, FIFOs
+// where files should be. Each still ends as the previewer's own ends do.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "support/processes.h"
+
+using namespace test_support;
+
+namespace {
+
+const std::map<std::string, std::string> fixture_fonts = {{"FONTDIR", "tests/fixtures/tex/fonts/"}};
+const char* const pages = "tests/fixtures/tex/pages";
+
+// Runs with every descriptor in use, which the sanitizers' own checks need one for.
+std::map<std::string, std::string> without_descriptors(std::map<std::string, std::string> env) {
+    const char* options = std::getenv("UBSAN_OPTIONS");
+    env["UBSAN_OPTIONS"] = (options != nullptr && *options != '\0' ? std::string(options) + ":" : std::string()) +
+                           "suppressions=" + source_path("tests/e2e/without_descriptors.supp");
+    return env;
+}
+
+// pages.dvi defines eight fonts at its start. With eight descriptors, three of them are
+// the standard streams, two the break pipe and one the DVI file: two fonts fit at a time,
+// and a snapshot file would find none left, so the run takes none.
+TEST(HostileSurroundings, FewDescriptorsMakeTheFontTableCloseFilesAsWhenItIsFull) {
+    std::map<std::string, std::string> env = fixture_fonts;
+    env["DVIPEEK_SNAPSHOT"] = "";
+    const auto plenty = run_dvipeek({pages}, "\n" + std::string(15, ' '), env);
+    const auto few = run_dvipeek_after("ulimit -n 8", {pages}, "\n" + std::string(15, ' '), without_descriptors(env));
+    EXPECT_EQ(few.status, 1);
+    EXPECT_EQ(few.err, "");
+    EXPECT_EQ(few.out, plenty.out);  // every band of every page, and the prompt
+    EXPECT_EQ(std::count(few.out.begin(), few.out.end(), '\a'), 16);
+}
+
+TEST(HostileSurroundings, NoDescriptorForTheBreakPipeEndsWithAMessage) {
+    const auto r = run_dvipeek_after("ulimit -n 4", {pages}, "\nq", without_descriptors(fixture_fonts));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "dvipeek: no pipe for console breaks: Too many open files\n");
+    EXPECT_EQ(r.out, "");
+}
+
+// Opened blocking, a FIFO that nobody writes to would hold the previewer for ever.
+TEST(HostileSurroundings, FifosAreFilesThatCannotBeOpened) {
+    const std::string prog = DVIPEEK_BINARY;
+    const scratch_directory dir;
+    ASSERT_EQ(mkfifo(dir.file("doc").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(dir.file("doc.dvi").c_str(), 0600), 0);
+    const auto dvi = run_dvipeek({dir.file("doc")}, "\nq", fixture_fonts);
+    EXPECT_EQ(dvi.status, 1);
+    EXPECT_EQ(dvi.err, "\n" + prog + ": Err-- \n" + prog + ": can't find DVI file \"" + dir.file("doc.dvi") +
+                           "\"\n\n\n\n");
+
+    std::filesystem::create_directories(dir.file("fonts/240"));
+    for (const auto& entry : std::filesystem::directory_iterator(source_path("tests/fixtures/tex/fonts/240"))) {
+        std::filesystem::copy_file(entry.path(), dir.file("fonts/240/" + entry.path().filename().string()));
+    }
+    std::filesystem::remove(dir.file("fonts/240/cmr10.pk"));
+    ASSERT_EQ(mkfifo(dir.file("fonts/240/cmr10.pk").c_str(), 0600), 0);
+    const auto pk = run_dvipeek({pages}, "\nq", {{"FONTDIR", dir.file("fonts/")}});
+    EXPECT_EQ(pk.status, 1);
+    EXPECT_EQ(pk.err, "\n" + prog + ": Err-- PK file " + dir.file("fonts/") + "240\\cmr10.pk could not be opened\n\n");
+}
+
+}  // namespace
