@@ -62,7 +62,7 @@ TEST(HostExits, AWriteIntoAClosedPipeEndsWithStatus1AndTheTerminalBack) {
 // away: it exits while the console waits in raw mode and the terminal shows graphics.
 class exiting_monitor final : public platform::monitor {
 public:
-    void present(const platform::picture& shown) override { terminal_.present(shown); }
+    std::string present(const platform::picture& shown) override { return terminal_.present(shown); }
     void refresh() override { std::exit(4); }
     bool has_input() const override { return true; }
     void release() override { terminal_.release(); }
