@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "support/processes.h"
 
@@ -16,22 +15,23 @@ namespace {
 const std::map<std::string, std::string> fixture_fonts = {{"FONTDIR", "tests/fixtures/tex/fonts/"}};
 const char* const pages = "tests/fixtures/tex/pages";
 
-// Runs with every descriptor in use, which the sanitizers' own checks need one for.
-std::map<std::string, std::string> without_descriptors(std::map<std::string, std::string> env) {
-    const char* options = std::getenv("UBSAN_OPTIONS");
-    env["UBSAN_OPTIONS"] = (options != nullptr && *options != '\0' ? std::string(options) + ":" : std::string()) +
-                           "suppressions=" + source_path("tests/e2e/without_descriptors.supp");
-    return env;
-}
+// The sanitizers read memory and symbols through descriptors of their own; with every
+// descriptor in use on purpose they report errors that are not there.
+#ifdef DVIPEEK_SANITIZED
+#define SKIP_WITHOUT_DESCRIPTORS() GTEST_SKIP() << "the sanitizers need descriptors of their own"
+#else
+#define SKIP_WITHOUT_DESCRIPTORS() (void)0
+#endif
 
 // pages.dvi defines eight fonts at its start. With eight descriptors, three of them are
 // the standard streams, two the break pipe and one the DVI file: two fonts fit at a time,
 // and a snapshot file would find none left, so the run takes none.
 TEST(HostileSurroundings, FewDescriptorsMakeTheFontTableCloseFilesAsWhenItIsFull) {
+    SKIP_WITHOUT_DESCRIPTORS();
     std::map<std::string, std::string> env = fixture_fonts;
     env["DVIPEEK_SNAPSHOT"] = "";
     const auto plenty = run_dvipeek({pages}, "\n" + std::string(15, ' '), env);
-    const auto few = run_dvipeek_after("ulimit -n 8", {pages}, "\n" + std::string(15, ' '), without_descriptors(env));
+    const auto few = run_dvipeek_after("ulimit -n 8", {pages}, "\n" + std::string(15, ' '), env);
     EXPECT_EQ(few.status, 1);
     EXPECT_EQ(few.err, "");
     EXPECT_EQ(few.out, plenty.out);  // every band of every page, and the prompt
@@ -39,7 +39,8 @@ TEST(HostileSurroundings, FewDescriptorsMakeTheFontTableCloseFilesAsWhenItIsFull
 }
 
 TEST(HostileSurroundings, NoDescriptorForTheBreakPipeEndsWithAMessage) {
-    const auto r = run_dvipeek_after("ulimit -n 4", {pages}, "\nq", without_descriptors(fixture_fonts));
+    SKIP_WITHOUT_DESCRIPTORS();
+    const auto r = run_dvipeek_after("ulimit -n 4", {pages}, "\nq", fixture_fonts);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "dvipeek: no pipe for console breaks: Too many open files\n");
     EXPECT_EQ(r.out, "");
