@@ -19,6 +19,8 @@
 #include "platform/monitors/terminal/terminal_monitor.h"
 #include "platform/monitors/terminal/tty_port.h"
 
+using namespace test_support;
+
 namespace {
 
 // On standard error, which stays the terminal; registered before the machine, so that it
