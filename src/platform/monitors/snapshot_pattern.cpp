@@ -34,6 +34,24 @@ std::size_t integer_conversion_length(std::string_view text, std::size_t at) {
     return end + 1 - at;
 }
 
+// A frame number needs ten digits at most; a larger width or precision only makes a name
+// (and its message) huge, or past what a string can hold.
+constexpr int largest_field = 32;
+
+// Whether the width and the precision of a conversion are at most largest_field.
+bool fields_are_small(std::string_view conversion) {
+    int field = 0;
+    for (const char c : conversion) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) {
+            field = 0;
+            continue;
+        }
+        field = field * 10 + (c - '0');
+        if (field > largest_field) return false;
+    }
+    return true;
+}
+
 std::string error_for(std::string_view text, std::string_view problem) {
     return "DVIPEEK_SNAPSHOT=" + std::string(text) + ": " + std::string(problem);
 }
@@ -67,6 +85,9 @@ snapshot_pattern_parse parse_snapshot_pattern(std::string_view text) {
     }
     if (pattern.conversion.empty()) {
         return {std::nullopt, error_for(text, "needs an integer conversion such as %04d for the frame number")};
+    }
+    if (!fields_are_small(pattern.conversion)) {
+        return {std::nullopt, error_for(text, "takes a width and precision of at most 32")};
     }
     if (ends_with_ignoring_case(pattern.after, ".pbm")) {
         pattern.format = snapshot_format::pbm;

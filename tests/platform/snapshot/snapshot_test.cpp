@@ -41,6 +41,19 @@ TEST(SnapshotPattern, NumbersTheFilesThroughItsConversion) {
     }
 }
 
+// A huge width made a name of gigabytes, or an uncaught length_error.
+TEST(SnapshotPattern, RefusesWidthsAndPrecisionsOverALimit) {
+    for (const std::string text : {"f%2147483648d.png", "f%2147483647d.pbm", "f%99999999d.png", "f%.33d.png",
+                                   "f%033d.png", "f%1.40d.png"}) {
+        const auto parsed = platform::parse_snapshot_pattern(text);
+        EXPECT_FALSE(parsed.pattern) << text;
+        EXPECT_EQ(parsed.error, "DVIPEEK_SNAPSHOT=" + text + ": takes a width and precision of at most 32");
+    }
+    for (const std::string text : {"f%32d.png", "f%-32.32d.png", "f%04d.pbm"}) {
+        EXPECT_TRUE(platform::parse_snapshot_pattern(text).pattern) << text;
+    }
+}
+
 TEST(SnapshotPattern, RefusesWhatItCannotUseAndSaysWhy) {
     struct bad_pattern {
         std::string text, complaint;
