@@ -13,6 +13,7 @@
 #include "platform/monitors/terminal/braille.h"
 #include "platform/monitors/terminal/frame_fit.h"
 #include "platform/monitors/terminal/kitty.h"
+#include "platform/monitors/terminal/octant.h"
 #include "platform/monitors/terminal/sixel.h"
 #include "support/bench_machine.h"
 
@@ -40,13 +41,12 @@ const shown_band& dense_band() {
     return band;
 }
 
-// Terminal windows: 80x24 cells of 10x20 pixels, and a full-screen one of 240x67 cells of
-// 8x16 pixels.
-const platform::terminal_size small_window{80, 24, 800, 480};
-const platform::terminal_size large_window{240, 67, 1920, 1072};
+// Terminal windows: 80x24 cells of 10x20 pixels, a full-screen one of 240x67 cells of 8x16
+// pixels, and 200x60 cells of 10x20 pixels.
+const platform::terminal_size windows[] = {{80, 24, 800, 480}, {240, 67, 1920, 1072}, {200, 60, 2000, 1200}};
 
 const platform::terminal_size& window_of(const benchmark::State& state) {
-    return state.range(0) == 0 ? small_window : large_window;
+    return windows[static_cast<std::size_t>(state.range(0))];
 }
 
 void check_picture(benchmark::State& state, const platform::picture& p) {
@@ -77,8 +77,18 @@ void terminal_frame(benchmark::State& state,
     state.counters["rows"] = place.rows;
 }
 
+platform::dot_grid bench_dots;
+void braille_with_kept_dots(const platform::picture& p, const platform::frame_place& place, std::string& out) {
+    platform::encode_braille(p, place, bench_dots, out);
+}
+void octant_with_kept_dots(const platform::picture& p, const platform::frame_place& place, std::string& out) {
+    platform::encode_octant(p, place, bench_dots, out);
+}
 void braille_frame(benchmark::State& state) {
-    terminal_frame<platform::encode_braille>(state, platform::fit_cells);
+    terminal_frame<braille_with_kept_dots>(state, platform::fit_dot_cells);
+}
+void octant_frame(benchmark::State& state) {
+    terminal_frame<octant_with_kept_dots>(state, platform::fit_dot_cells);
 }
 void sixel_frame(benchmark::State& state) {
     terminal_frame<platform::encode_sixel>(state, platform::fit_pixels);
@@ -86,7 +96,8 @@ void sixel_frame(benchmark::State& state) {
 void kitty_frame(benchmark::State& state) {
     terminal_frame<platform::encode_kitty>(state, platform::fit_cells);
 }
-BENCHMARK(braille_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(braille_frame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(octant_frame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(sixel_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(kitty_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -15,6 +15,9 @@ constexpr int guessed_cell_height = 20;
 // Twice the 540 lines of the card's monitor: a larger image would add bytes to every
 // frame but no detail.
 constexpr int largest_sixel_height = 1080;
+// The same bound for dots, two across and four down a cell: 1440 x 1080 dots.
+constexpr int most_dot_columns = largest_sixel_height * monitor_aspect_width / monitor_aspect_height / 2;
+constexpr int most_dot_rows = largest_sixel_height / 4;
 
 struct cell_shape {
     double width;
@@ -55,6 +58,20 @@ frame_place fit_cells(const terminal_size& size) {
     place.row = (size.rows - place.rows) / 2 + 1;
     place.width_pixels = static_cast<int>(place.columns * cell.width);
     place.height_pixels = static_cast<int>(place.rows * cell.height);
+    return place;
+}
+
+frame_place fit_dot_cells(const terminal_size& size) {
+    if (size.columns <= most_dot_columns && size.rows <= most_dot_rows) return fit_cells(size);
+    const cell_shape cell = cell_of(size);
+    terminal_size bounded = size;
+    bounded.columns = std::min(size.columns, most_dot_columns);
+    bounded.rows = std::min(size.rows, most_dot_rows);
+    bounded.width_pixels = static_cast<int>(bounded.columns * cell.width);
+    bounded.height_pixels = static_cast<int>(bounded.rows * cell.height);
+    frame_place place = fit_cells(bounded);
+    place.column += (size.columns - bounded.columns) / 2;
+    place.row += (size.rows - bounded.rows) / 2;
     return place;
 }
 

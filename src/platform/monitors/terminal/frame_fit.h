@@ -31,6 +31,10 @@ inline constexpr int monitor_aspect_height = 3;
 // Cells the 4:3 frame covers, for output that the terminal scales to whole cells (braille,
 // kitty). The pixel size is the cells' own.
 frame_place fit_cells(const terminal_size& size);
+// The cells of fit_cells for output drawn in characters of 2x4 dots (braille, octants), at
+// most as many as give twice the monitor's lines and columns of dots, so that a terminal
+// that reports an absurd size gets a frame of bounded size, centred.
+frame_place fit_dot_cells(const terminal_size& size);
 // An image of exact 4:3 pixels for Sixel: its height a multiple of six (one band) and at
 // most 1080, kept off the last row so that drawing it never scrolls the screen.
 frame_place fit_pixels(const terminal_size& size);

@@ -32,6 +32,7 @@ terminal_identity identity_from(const environment_lookup& environment) {
 
 std::optional<terminal_graphics> graphics_named(std::string_view name) {
     if (name == "braille") return terminal_graphics::braille;
+    if (name == "octant") return terminal_graphics::octant;
     if (name == "sixel") return terminal_graphics::sixel;
     if (name == "kitty") return terminal_graphics::kitty;
     return std::nullopt;

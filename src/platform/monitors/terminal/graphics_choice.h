@@ -9,7 +9,7 @@
 
 namespace platform {
 
-enum class terminal_graphics { braille, sixel, kitty };
+enum class terminal_graphics { braille, octant, sixel, kitty };
 
 // What the environment says about the terminal; unset variables are empty.
 struct terminal_identity {

@@ -3,6 +3,7 @@
 #include "platform/monitors/terminal/braille.h"
 #include "platform/monitors/terminal/escape_sequences.h"
 #include "platform/monitors/terminal/kitty.h"
+#include "platform/monitors/terminal/octant.h"
 #include "platform/monitors/terminal/sixel.h"
 
 namespace platform {
@@ -56,10 +57,13 @@ void terminal_monitor::draw(const picture& shown) {
     drawn_size_ = size;
 }
 
-void terminal_monitor::encode(const picture& shown, const terminal_size& size, std::string& frame) const {
+void terminal_monitor::encode(const picture& shown, const terminal_size& size, std::string& frame) {
     switch (graphics_) {
     case terminal_graphics::braille:
-        encode_braille(shown, fit_cells(size), frame);
+        encode_braille(shown, fit_dot_cells(size), dots_, frame);
+        break;
+    case terminal_graphics::octant:
+        encode_octant(shown, fit_dot_cells(size), dots_, frame);
         break;
     case terminal_graphics::sixel:
         encode_sixel(shown, fit_pixels(size), frame);

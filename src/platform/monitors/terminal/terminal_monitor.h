@@ -1,6 +1,6 @@
 // The terminal as a monitor: graphics mode on the alternate screen with the cursor hidden,
-// the picture fitted at 4:3 and drawn in Sixel, kitty graphics or braille; text mode, and
-// every end, give the screen back as it was.
+// the picture fitted at 4:3 and drawn in Sixel, kitty graphics, braille or block octants;
+// text mode, and every end, give the screen back as it was.
 #pragma once
 
 #include <memory>
@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/monitors/monitor.h"
+#include "platform/monitors/terminal/dot_grid.h"
 #include "platform/monitors/terminal/frame_fit.h"
 #include "platform/monitors/terminal/graphics_choice.h"
 
@@ -38,13 +39,14 @@ public:
 
 private:
     void draw(const picture& shown);
-    void encode(const picture& shown, const terminal_size& size, std::string& frame) const;
+    void encode(const picture& shown, const terminal_size& size, std::string& frame);
 
     terminal_graphics graphics_;
     std::unique_ptr<terminal_port> port_;
     bool on_alternate_screen_ = false;
     picture drawn_;
     terminal_size drawn_size_;
+    dot_grid dots_;
 };
 
 }  // namespace platform

@@ -83,14 +83,16 @@ const braille_case braille_cases[] = {
 TEST(braille, cells_match_goldens) {
     for (const braille_case& c : braille_cases) {
         std::string out;
-        platform::encode_braille(picture_of(c.rows), c.place, out);
+        platform::dot_grid grid;
+        platform::encode_braille(picture_of(c.rows), c.place, grid, out);
         EXPECT_EQ(out, c.golden) << c.what << "\ngot:" << readable(out) << "\nwanted:" << readable(c.golden);
     }
 }
 
 TEST(braille, appends_to_what_the_frame_holds) {
     std::string out = "before";
-    platform::encode_braille(picture_of({"##", "##", "##", "##"}), cells_at(1, 1, 1, 1), out);
+    platform::dot_grid grid;
+    platform::encode_braille(picture_of({"##", "##", "##", "##"}), cells_at(1, 1, 1, 1), grid, out);
     EXPECT_EQ(out, "before\x1b[1;1H⣿");
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -80,6 +81,26 @@ TEST(frame_fit, pixels_stop_at_twice_the_monitor_and_stay_centred) {
     EXPECT_EQ(place.width_pixels, 1440);
     EXPECT_EQ(place.column, (3840 - 1440) / 2 / 12 + 1);
     EXPECT_EQ(place.row, (89 * 24 - 1080) / 2 / 24 + 1);
+}
+
+TEST(frame_fit, dot_cells_stop_at_twice_the_monitor_and_stay_centred) {
+    // Up to that bound, the cells of fit_cells.
+    for (const terminal_size& size : sizes) EXPECT_EQ(platform::fit_dot_cells(size), fit_cells(size)) << describe(size);
+    EXPECT_EQ(platform::fit_dot_cells({480, 135, 3840, 2160}), fit_cells({480, 135, 3840, 2160}));  // 4K, cells 8x16
+    const struct {
+        terminal_size size;
+    } huge[] = {{{65535, 65535, 0, 0}}, {{65535, 65535, 65535 * 8, 65535 * 16}}, {{2000, 300, 0, 0}}, {{700, 2000, 0, 0}}};
+    for (const auto& c : huge) {
+        const std::string what = describe(c.size);
+        const frame_place place = platform::fit_dot_cells(c.size);
+        // 1440 x 1080 dots at most, two across and four down a cell.
+        EXPECT_LE(place.columns, 720) << what;
+        EXPECT_LE(place.rows, 270) << what;
+        EXPECT_TRUE(place.columns == std::min(720, c.size.columns) || place.rows == 270) << what << ": fills neither";
+        expect_inside(place, c.size.columns, c.size.rows, what);
+        EXPECT_LE(std::abs((place.column - 1) - (c.size.columns - place.columns - place.column + 1)), 1) << what;
+        EXPECT_LE(std::abs((place.row - 1) - (c.size.rows - place.rows - place.row + 1)), 1) << what;
+    }
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ TEST(graphics_choice, before_any_query) {
     screen.screen_session = "1234.pts-0.host";
     terminal_identity forced = screen;
     forced.override_choice = "sixel";
+    terminal_identity octants = with_term("xterm-256color");
+    octants.override_choice = "octant";
     terminal_identity misspelt = with_term("xterm-kitty");
     misspelt.override_choice = "sixels";
 
@@ -42,6 +44,7 @@ TEST(graphics_choice, before_any_query) {
         {"WezTerm", wezterm, kitty},
         {"ghostty", ghostty, kitty},
         {"xterm: ask", with_term("xterm-256color"), std::nullopt},
+        {"octants by name only", octants, terminal_graphics::octant},
         {"screen by its TERM", with_term("screen.xterm-256color"), braille},
         {"screen by its session", screen, braille},
         {"tmux, even inside kitty: ask tmux", in_tmux_of_kitty, std::nullopt},
@@ -74,6 +77,7 @@ TEST(graphics_choice, names_of_the_override) {
     EXPECT_EQ(platform::graphics_named("braille"), braille);
     EXPECT_EQ(platform::graphics_named("sixel"), sixel);
     EXPECT_EQ(platform::graphics_named("kitty"), kitty);
+    EXPECT_EQ(platform::graphics_named("octant"), terminal_graphics::octant);
     EXPECT_EQ(platform::graphics_named("Sixel"), std::nullopt);
     EXPECT_EQ(platform::graphics_named(""), std::nullopt);
 }
