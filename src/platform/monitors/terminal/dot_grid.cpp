@@ -11,6 +11,12 @@ namespace {
 // 2 * pixels > 3 * dots: a dot covers more than 1.5 pixels.
 bool shrunk_past_one_and_a_half(int pixels, int dots) { return 2 * std::int64_t{pixels} > 3 * std::int64_t{dots}; }
 
+// A stroke crosses here: the middle not less than either side and more than one. A band's
+// fringe, as high as its neighbours along the band, is none.
+bool ridge_of(std::int32_t before, std::int32_t middle, std::int32_t after) {
+    return middle >= before && middle >= after && (middle > before || middle > after);
+}
+
 std::size_t at(int x, int y, int width) { return static_cast<std::size_t>(y) * width + x; }
 
 }  // namespace
@@ -109,9 +115,9 @@ void dot_grid::sample_sharpened(const picture& shown, int threshold_tenths) {
         std::uint8_t* dots = dots_.data() + at(0, y, width_);
         for (int x = 0; x < width_; ++x) {
             const std::int64_t blurred = std::int64_t{above[x]} + 2 * std::int64_t{middle[x]} + below[x];
-            const bool ridge_across = g[x] >= g[std::max(x - 1, 0)] && g[x] >= g[std::min(x + 1, width_ - 1)];
-            const bool ridge_down = g[x] >= g_above[x] && g[x] >= g_below[x];
-            dots[x] = 240 * std::int64_t{g[x]} - 10 * blurred >= bar || (g[x] > 0 && (ridge_across || ridge_down));
+            const bool ridge = ridge_of(g[std::max(x - 1, 0)], g[x], g[std::min(x + 1, width_ - 1)]) ||
+                               ridge_of(g_above[x], g[x], g_below[x]);
+            dots[x] = 240 * std::int64_t{g[x]} - 10 * blurred >= bar || ridge;
         }
     }
 }

@@ -4,8 +4,8 @@
 // so there a dot is lit by its exact-box coverage g, sharpened against b, the (1,2,1) x
 // (1,2,1) / 16 blur of g over its neighbours (edges repeated): lit when 3g - 2b reaches the
 // threshold. A stroke thinner than a dot can fall short of it in every dot, split between
-// two, so a dot is lit too where its coverage is a ridge: not less than both neighbours'
-// across or both down, and not nil. The sums are whole numbers, and the buffers are kept
+// two, so a dot is lit too where its coverage is a ridge: not less than its neighbours on
+// either side, across or down, and more than one of them. The sums are whole numbers, and the buffers are kept
 // from frame to frame.
 #pragma once
 
