@@ -16,13 +16,13 @@ constexpr std::array<std::array<std::uint8_t, 8>, 256> unpacked_bytes = [] {
     return table;
 }();
 
-}  // namespace
-
-void unpack_pixels(const std::uint8_t* packed, std::size_t count, std::uint8_t* pixels) {
-    const std::size_t whole = count / 8;
-    for (std::size_t i = 0; i < whole; ++i) std::memcpy(pixels + 8 * i, unpacked_bytes[packed[i]].data(), 8);
-    for (std::size_t x = 8 * whole; x < count; ++x) pixels[x] = unpacked_bytes[packed[x / 8]][x % 8];
+void unpack(const std::vector<std::uint8_t>& packed, std::vector<std::uint8_t>& pixels) {
+    const std::size_t whole = pixels.size() / 8;
+    for (std::size_t i = 0; i < whole; ++i) std::memcpy(pixels.data() + 8 * i, unpacked_bytes[packed[i]].data(), 8);
+    for (std::size_t x = 8 * whole; x < pixels.size(); ++x) pixels[x] = unpacked_bytes[packed[x / 8]][x % 8];
 }
+
+}  // namespace
 
 box_scaler::box_scaler(const picture& source, int width, int height)
     : source_(source),
@@ -59,7 +59,7 @@ void box_scaler::scale_rows(span rows) {
         const std::uint8_t* bits = source_.bits.data() + static_cast<std::size_t>(y) * stride;
         for (std::size_t i = 0; i < stride; ++i) packed_[i] |= bits[i];
     }
-    unpack_pixels(packed_.data(), pixels_.size(), pixels_.data());
+    unpack(packed_, pixels_);
     if (growing_across_) {
         for (std::size_t x = 0; x < scaled_.size(); ++x)
             scaled_[x] = pixels_[static_cast<std::size_t>(column_spans_[x].begin)];

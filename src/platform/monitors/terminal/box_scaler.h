@@ -10,9 +10,6 @@
 
 namespace platform {
 
-// Spreads count pixels packed eight a byte (leftmost in the top bit) to a byte each.
-void unpack_pixels(const std::uint8_t* packed, std::size_t count, std::uint8_t* pixels);
-
 class box_scaler {
 public:
     box_scaler(const picture& source, int width, int height);

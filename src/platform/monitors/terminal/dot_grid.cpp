@@ -1,6 +1,8 @@
 #include "platform/monitors/terminal/dot_grid.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 
 #include "platform/monitors/terminal/box_scaler.h"
 
@@ -14,12 +16,32 @@ bool shrunk_past_one_and_a_half(int pixels, int dots) { return 2 * std::int64_t{
 // A stroke crosses here: the middle not less than either side and more than one. A band's
 // fringe, as high as its neighbours along the band, is none.
 bool ridge_of(std::int32_t before, std::int32_t middle, std::int32_t after) {
-    return middle >= before && middle >= after && (middle > before || middle > after);
+    return (middle >= before) & (middle >= after) & ((middle > before) | (middle > after));
 }
+
+// Lit pixels in each byte; a table, since not every processor counts bits in one step.
+constexpr std::array<std::uint8_t, 256> bits_in = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) table[byte] = static_cast<std::uint8_t>(std::popcount(static_cast<unsigned>(byte)));
+    return table;
+}();
 
 std::size_t at(int x, int y, int width) { return static_cast<std::size_t>(y) * width + x; }
 
 }  // namespace
+
+void dot_grid::box_edges::fit(int pixel_count, int dot_count) {
+    if (pixel_count == pixels && dot_count == dots) return;
+    pixels = pixel_count;
+    dots = dot_count;
+    pixel.resize(static_cast<std::size_t>(dots) + 1);
+    part.resize(pixel.size());
+    for (int k = 0; k <= dots; ++k) {
+        const std::int64_t edge = std::int64_t{k} * pixels;
+        pixel[static_cast<std::size_t>(k)] = static_cast<int>(edge / dots);
+        part[static_cast<std::size_t>(k)] = static_cast<int>(edge % dots);
+    }
+}
 
 void dot_grid::axis_weights::fit(int pixel_count, int dot_count) {
     if (pixel_count == pixels && dot_count == dots) return;
@@ -58,19 +80,36 @@ void dot_grid::sample_any_lit(const picture& shown) {
     for (int y = 0; y < height_; ++y) std::copy_n(scaled.row(y), width_, dots_.begin() + static_cast<std::ptrdiff_t>(at(0, y, width_)));
 }
 
-// Picture row y summed over each dot's box across; the last row asked for is kept, since
-// neighbouring dot rows share the picture row on their border.
+// Picture row y summed over each dot's box across, as differences of the lit length up to
+// each box's edge; the last row asked for is kept, since neighbouring dot rows share the
+// picture row on their border.
 const std::int32_t* dot_grid::covered_across(const picture& shown, int y) {
     if (y == row_coverage_y_) return row_coverage_.data();
     row_coverage_y_ = y;
-    unpack_pixels(shown.bits.data() + static_cast<std::size_t>(y) * shown.stride(), pixels_.size(), pixels_.data());
-    for (int i = 0; i < width_; ++i) {
-        const auto& span = across_.spans[static_cast<std::size_t>(i)];
-        const std::uint8_t* pixel = pixels_.data() + span.first;
-        const std::int32_t* weight = across_.weights.data() + span.weights_at;
-        std::int32_t sum = 0;
-        for (int k = 0; k < span.count; ++k) sum += weight[k] * pixel[k];
-        row_coverage_[static_cast<std::size_t>(i)] = sum;
+    const auto stride = static_cast<std::size_t>(shown.stride());
+    const std::uint8_t* bits = shown.bits.data() + static_cast<std::size_t>(y) * stride;
+    lit_before_[0] = 0;
+    for (std::size_t i = 0; i < stride; ++i) lit_before_[i + 1] = lit_before_[i] + bits_in[bits[i]];
+    if (lit_before_[stride] == 0) {
+        std::fill(row_coverage_.begin(), row_coverage_.end(), 0);
+        return row_coverage_.data();
+    }
+    // Lit length up to edge k, in units of 1 / width_ of a pixel.
+    auto lit_up_to = [&](std::size_t k) {
+        const int pixel = across_.pixel[k];
+        const int part = across_.part[k];
+        const auto byte = static_cast<std::size_t>(pixel / 8);
+        const int bit = pixel % 8;
+        std::int32_t whole = lit_before_[byte];
+        if (bit != 0) whole += bits_in[bits[byte] >> (8 - bit)];
+        const std::int32_t partial = part != 0 ? part * ((bits[byte] >> (7 - bit)) & 1) : 0;
+        return whole * width_ + partial;
+    };
+    std::int32_t before = lit_up_to(0);
+    for (std::size_t i = 0; i < row_coverage_.size(); ++i) {
+        const std::int32_t after = lit_up_to(i + 1);
+        row_coverage_[i] = after - before;
+        before = after;
     }
     return row_coverage_.data();
 }
@@ -83,41 +122,47 @@ void dot_grid::cover_row(const picture& shown, int dot_row, std::int32_t* covera
         const std::int32_t* across = covered_across(shown, span.first + k);
         for (int i = 0; i < width_; ++i) coverage[i] += weight * across[i];
     }
+    coverage[-1] = coverage[0];
+    coverage[width_] = coverage[width_ - 1];
 }
 
+// The grids of g and its blur across carry a border of one dot on every side, a copy of
+// the edge beside it, so that the loops need no edge cases.
+std::size_t dot_grid::framed(int x, int y) const { return static_cast<std::size_t>(y + 1) * (width_ + 2) + (x + 1); }
+
 void dot_grid::blur_across() {
-    for (int y = 0; y < height_; ++y) {
-        const std::int32_t* g = coverage_.data() + at(0, y, width_);
-        std::int32_t* b = blurred_.data() + at(0, y, width_);
-        for (int x = 0; x < width_; ++x) b[x] = g[std::max(x - 1, 0)] + 2 * g[x] + g[std::min(x + 1, width_ - 1)];
+    for (int y = -1; y <= height_; ++y) {
+        const std::int32_t* g = coverage_.data() + framed(0, y);
+        std::int32_t* b = blurred_.data() + framed(0, y);
+        for (int x = 0; x < width_; ++x) b[x] = g[x - 1] + 2 * g[x] + g[x + 1];
     }
 }
 
 void dot_grid::sample_sharpened(const picture& shown, int threshold_tenths) {
     across_.fit(shown.width, width_);
     down_.fit(shown.height, height_);
-    pixels_.resize(static_cast<std::size_t>(shown.width));
+    lit_before_.resize(static_cast<std::size_t>(shown.stride()) + 1);
     row_coverage_.resize(static_cast<std::size_t>(width_));
     row_coverage_y_ = -1;
-    coverage_.resize(dots_.size());
-    blurred_.resize(dots_.size());
-    for (int y = 0; y < height_; ++y) cover_row(shown, y, coverage_.data() + at(0, y, width_));
+    const std::size_t framed_size = static_cast<std::size_t>(width_ + 2) * (height_ + 2);
+    coverage_.resize(framed_size);
+    blurred_.resize(framed_size);
+    for (int y = 0; y < height_; ++y) cover_row(shown, y, coverage_.data() + framed(0, y));
+    std::copy_n(coverage_.data() + framed(-1, 0), width_ + 2, coverage_.data() + framed(-1, -1));
+    std::copy_n(coverage_.data() + framed(-1, height_ - 1), width_ + 2, coverage_.data() + framed(-1, height_));
     blur_across();
-    // With G = g * area and B = 16 b * area: 3g - 2b >= t/10 is 240 G - 10 B >= 8 t area.
-    const std::int64_t bar = 8 * std::int64_t{threshold_tenths} * shown.width * shown.height;
+    // With G = g * area and B = 16 b * area, 3g - 2b >= t/10 is 240 G - 10 B >= 8 t area;
+    // G is at most the card's 720 x 348, so both sides fit in 32 bits.
+    const std::int32_t bar = 8 * threshold_tenths * shown.width * shown.height;
+    const std::ptrdiff_t row_step = width_ + 2;
     for (int y = 0; y < height_; ++y) {
-        const std::int32_t* above = blurred_.data() + at(0, std::max(y - 1, 0), width_);
-        const std::int32_t* middle = blurred_.data() + at(0, y, width_);
-        const std::int32_t* below = blurred_.data() + at(0, std::min(y + 1, height_ - 1), width_);
-        const std::int32_t* g = coverage_.data() + at(0, y, width_);
-        const std::int32_t* g_above = coverage_.data() + at(0, std::max(y - 1, 0), width_);
-        const std::int32_t* g_below = coverage_.data() + at(0, std::min(y + 1, height_ - 1), width_);
+        const std::int32_t* b = blurred_.data() + framed(0, y);
+        const std::int32_t* g = coverage_.data() + framed(0, y);
         std::uint8_t* dots = dots_.data() + at(0, y, width_);
         for (int x = 0; x < width_; ++x) {
-            const std::int64_t blurred = std::int64_t{above[x]} + 2 * std::int64_t{middle[x]} + below[x];
-            const bool ridge = ridge_of(g[std::max(x - 1, 0)], g[x], g[std::min(x + 1, width_ - 1)]) ||
-                               ridge_of(g_above[x], g[x], g_below[x]);
-            dots[x] = 240 * std::int64_t{g[x]} - 10 * blurred >= bar || ridge;
+            const std::int32_t blurred = b[x - row_step] + 2 * b[x] + b[x + row_step];
+            const bool ridge = ridge_of(g[x - 1], g[x], g[x + 1]) | ridge_of(g[x - row_step], g[x], g[x + row_step]);
+            dots[x] = (240 * g[x] - 10 * blurred >= bar) | ridge;
         }
     }
 }

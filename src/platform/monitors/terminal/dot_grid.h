@@ -28,8 +28,17 @@ public:
     const std::uint8_t* row(int y) const { return dots_.data() + static_cast<std::size_t>(y) * width_; }
 
 private:
-    // The pixels under each dot along one axis and how much of each the dot's box covers,
-    // in units of 1 / (dots along the axis) of a pixel.
+    // Where the boxes of the dots across begin, in units of 1 / width() of a pixel: in which
+    // pixel, and how far into it.
+    struct box_edges {
+        int pixels = 0;
+        int dots = 0;
+        std::vector<int> pixel;
+        std::vector<int> part;
+        void fit(int pixel_count, int dot_count);
+    };
+    // The pixels under each dot down and how much of each the dot's box covers, in units of
+    // 1 / height() of a pixel.
     struct axis_weights {
         struct dot_span {
             int first;
@@ -48,16 +57,17 @@ private:
     const std::int32_t* covered_across(const picture& shown, int y);
     void cover_row(const picture& shown, int dot_row, std::int32_t* coverage);
     void blur_across();
+    std::size_t framed(int x, int y) const;
 
     int width_ = 0;
     int height_ = 0;
-    axis_weights across_;
+    box_edges across_;
     axis_weights down_;
-    std::vector<std::uint8_t> pixels_;        // one picture row, a byte a pixel
+    std::vector<std::int32_t> lit_before_;    // lit pixels of one picture row before each byte
     std::vector<std::int32_t> row_coverage_;  // that row summed across each dot's box
     int row_coverage_y_ = -1;
-    std::vector<std::int32_t> coverage_;      // g, times the picture's area
-    std::vector<std::int32_t> blurred_;       // g blurred across, (1,2,1)
+    std::vector<std::int32_t> coverage_;      // g, times the picture's area, framed
+    std::vector<std::int32_t> blurred_;       // g blurred across, (1,2,1), framed
     std::vector<std::uint8_t> dots_;
 };
 
