@@ -6,12 +6,14 @@
 #include <sstream>
 #include <string>
 
-#include "e2e/process.h"
+#include "support/processes.h"
 #include "platform/monitors/terminal/braille.h"
 #include "platform/monitors/terminal/dot_cells.h"
 #include "platform/monitors/terminal/octant.h"
 #include "platform/monitors/test_pictures.h"
 #include "platform/snapshot/image_files.h"
+
+using namespace test_support;
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "platform/monitors/terminal/frame_fit.h"
 #include "platform/monitors/test_pictures.h"
 
+using namespace test_support;
+
 namespace {
 
 using platform::dot_grid;
