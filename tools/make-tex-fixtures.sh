@@ -39,7 +39,7 @@ fail() {
 tex_document() {
     local dir=$1 name=$2
     mkdir -p "$work/tex"
-    cp "$dir/$name.tex" "$work/tex/"
+    cp "$dir"/*.tex "$work/tex/"  # with the files it inputs
     if ! (cd "$work/tex" && tex -interaction=nonstopmode -halt-on-error \
               "\\year=1970 \\month=1 \\day=1 \\time=0 \\input $name" >"$name.out" 2>&1); then
         cat "$work/tex/$name.out" >&2
@@ -75,7 +75,7 @@ bench_documents=(dense manyfonts)
 for set in "$@"; do
     case $set in
         example)   document_set examples both example ;;
-        tests)     document_set tests/fixtures/tex both pages magstep magnified ;;
+        tests)     document_set tests/fixtures/tex both pages pages-edited pages-short magstep magnified ;;
         bench)     document_set bench/documents doubled "${bench_documents[@]}" ;;
         bench-dvi) document_set bench/documents none "${bench_documents[@]}" ;;
         *)         fail "unknown set '$set' (example, tests, bench or bench-dvi)" ;;

@@ -45,6 +45,9 @@ public:
     // Whether the last open_file found nothing because the process had no file handle
     // left (DOS's error 4, "too many open files"), not for want of the file.
     virtual bool out_of_file_handles() { return false; }
+    // The DVI file the program previews, opened as any file unless the machine watches it
+    // for changes (and then serves a copy of its own).
+    virtual std::unique_ptr<stream> open_document(const std::string& dos_name) { return open_file(dos_name); }
     virtual std::optional<std::string> environment(const std::string& name) = 0;
 
     // The one way the program ends.

@@ -14,8 +14,10 @@
 #include "platform/console/console.h"
 #include "platform/console/printable_text.h"
 #include "platform/files/dos_names.h"
+#include "platform/host/document_watch.h"
 #include "platform/host/host_process.h"
 #include "platform/host/host_settings.h"
+#include "platform/host/input_replay.h"
 #include "platform/monitors/select.h"
 #include "platform/monitors/snapshot_writer.h"
 
@@ -34,9 +36,10 @@ std::optional<std::string> process_environment(const std::string& name) {
 class host_machine final : public machine_interface {
 public:
     host_machine(std::unique_ptr<break_signals> breaks, adapter_kind adapter, std::unique_ptr<monitor> chosen,
-                 std::optional<snapshot_writer> snapshots)
+                 std::optional<snapshot_writer> snapshots, bool watch)
         : breaks_(std::move(breaks)), console_(STDIN_FILENO, stdout, stderr, *breaks_) {
         if (adapter == adapter_kind::hercules) card_.emplace();
+        if (watch) reload_.emplace();
         if (chosen) monitors_.push_back(std::move(chosen));
         if (snapshots) monitors_.push_back(std::make_unique<snapshot_writer>(std::move(*snapshots)));
         if (card_) shown_mode_ = card_->mode();
@@ -56,7 +59,7 @@ public:
         // The display goes off only while a page is cleared, and comes back on at once:
         // monitors are not told, so that the terminal keeps its alternate screen and a
         // window its picture until the next one.
-        if (!(shown_mode_.mode_control & mode_video_enable)) return;
+        if (!(shown_mode_.mode_control & mode_video_enable) || replaying()) return;
         present(card_->shown(), false);
     }
     std::uint8_t port_in(std::uint16_t port) override { return card_ ? card_->port_in(port) : open_bus; }
@@ -65,18 +68,30 @@ public:
 
     void write_out(std::string_view text) override {
         check_break();
+        if (reload_ && !reload_->input.pass(message_channel::out, text)) return;
         if (!console_.write_out(text)) run_break();
     }
-    void write_err(std::string_view text) override { console_.write_err(text); }
+    void write_err(std::string_view text) override {
+        if (reload_ && !reload_->input.pass(message_channel::err, text)) return;
+        console_.write_err(text);
+    }
     void read_line() override {
         check_break();
+        if (reload_ && reload_->input.feed_line()) return;
         if (console_.read_line().kind != console_wait::done) run_break();
+        if (reload_) reload_->input.took_line();
     }
     std::uint16_t read_key_code() override {
         check_break();
+        if (reload_) {
+            if (const auto key = reload_->input.feed_key()) return *key;
+            reload_when_changed();  // also a change made while the page was drawn
+            write_released(reload_->input.release_held());
+        }
         show_before_wait();
         const console_wait waited = console_.read_key(wait_hooks_for_monitors());
         if (waited.kind != console_wait::done) run_break();  // a break, the end of input or of output
+        if (reload_) reload_->input.took_key(waited.code);
         return waited.code;
     }
     void set_break_handler(break_handler_fn handler) override { break_handler_ = handler; }
@@ -90,11 +105,18 @@ public:
         return opened;
     }
     bool out_of_file_handles() override { return out_of_file_handles_; }
+    std::unique_ptr<stream> open_document(const std::string& dos_name) override {
+        if (!reload_) return open_file(dos_name);
+        check_break();
+        const auto path = host_path_for(dos_name, process_environment);
+        return path ? reload_->document.open(*path) : nullptr;
+    }
     std::optional<std::string> environment(const std::string& name) override {
         return process_environment(name);
     }
 
     [[noreturn]] void end_program(int status) override {
+        if (replaying() && !breaking_) run_again_after_end();
         give_back();
         exiting_host = nullptr;  // given back already
         if (!last_words_.empty()) console_.write_err(last_words_);
@@ -131,9 +153,11 @@ private:
 
     wait_hooks wait_hooks_for_monitors() {
         wait_hooks hooks;
-        if (monitors_.empty()) return hooks;
+        if (monitors_.empty() && !reload_) return hooks;
         for (const auto& m : monitors_) hooks.take_turns = hooks.take_turns || m->has_input();
+        hooks.take_turns = hooks.take_turns || reload_;
         hooks.wake = [this]() -> std::optional<std::uint16_t> {
+            if (reload_) reload_when_changed();
             for (const auto& m : monitors_) {
                 m->refresh();
                 if (!m->has_input()) continue;
@@ -151,10 +175,56 @@ private:
     }
 
     [[noreturn]] void run_break() {
+        breaking_ = true;  // the program ends, replaying or not
         console_.restore_terminal();
         if (break_handler_ != nullptr) break_handler_();
         end_program(failure_status);
     }
+
+    bool replaying() const { return reload_ && reload_->input.replaying(); }
+
+    // The document changed and was written to its end: the program ends as it is and runs
+    // again from the start on the new copy, fed the person's input so far.
+    void reload_when_changed() {
+        if (!reload_->document.changed(realtime_now_ns())) return;
+        reload_->on_previous_copy = false;
+        run_again();
+    }
+
+    [[noreturn]] void run_again() {
+        reload_->input.start();
+        throw program_restart{};
+    }
+
+    // A replayed run ended before it stood where the person stood: the document has fewer
+    // places than the keys went through, or does not preview at all. The next run stops
+    // before the key that ended this one; or, when not even the first page came, the
+    // previous copy is shown again where the person stood, its message told once.
+    void run_again_after_end() {
+        write_released(reload_->input.release_held());
+        if (reload_->input.cut_short()) run_again();
+        if (!reload_->on_previous_copy) {
+            reload_->document.take_back();
+            reload_->on_previous_copy = true;
+            run_again();
+        }
+        // Not even the copy that previewed before does so now (its fonts went, say): the
+        // program ends as this run of it did.
+        reload_.reset();
+    }
+
+    void write_released(const std::vector<message>& messages) {
+        for (const auto& m : messages) {
+            if (m.channel == message_channel::out) console_.write_out(m.text);
+            else console_.write_err(m.text);
+        }
+    }
+
+    struct reload_parts {
+        document_watch document;
+        input_replay input;
+        bool on_previous_copy = false;  // the new copy would not preview: the one before it runs
+    };
 
     std::unique_ptr<break_signals> breaks_;
     console console_;
@@ -165,6 +235,8 @@ private:
     std::string last_words_;
     break_handler_fn break_handler_ = nullptr;
     bool out_of_file_handles_ = false;
+    std::optional<reload_parts> reload_;  // while DVIPEEK_WATCH is on
+    bool breaking_ = false;
 };
 
 // A setting the machine cannot use, or a part it cannot have. The message may echo a
@@ -200,14 +272,16 @@ void install_host_machine() {
     std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
     auto breaks = std::make_unique<break_signals>();
     if (breaks->failure() != 0) refuse_to_start(std::string("no pipe for console breaks: ") + std::strerror(breaks->failure()));
+    const bool watch = read.settings.watch == watch_setting::on ||
+                       (read.settings.watch == watch_setting::automatic && choice.chosen != nullptr);
     install_machine(new host_machine(std::move(breaks), read.settings.adapter, std::move(choice.chosen),
-                                     std::move(snapshots)));  // lives until the program ends
+                                     std::move(snapshots), watch));  // lives until the program ends
 }
 
 std::unique_ptr<machine_interface> make_host_machine(adapter_kind adapter, std::unique_ptr<monitor> chosen,
-                                                     std::optional<snapshot_writer> snapshots) {
+                                                     std::optional<snapshot_writer> snapshots, bool watch) {
     return std::make_unique<host_machine>(std::make_unique<break_signals>(), adapter, std::move(chosen),
-                                          std::move(snapshots));
+                                          std::move(snapshots), watch);
 }
 
 }  // namespace platform

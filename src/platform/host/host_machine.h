@@ -13,13 +13,19 @@
 
 namespace platform {
 
+// Thrown out of the program by the host machine when the program is to run again from
+// the start in the same process (the document it watches changed): whoever runs the
+// program resets its state and runs it again with the same arguments.
+struct program_restart {};
+
 // Builds the host machine from its settings and installs it; it lives until the program
 // ends. A setting it cannot use ends the program at once, with a message and status 1.
 void install_host_machine();
 
 // A host machine of the given parts, on the process's standard streams; the break signals
-// are its own until it is destroyed.
+// are its own until it is destroyed. Watching, it serves the document from copies and
+// throws program_restart when the document changes.
 std::unique_ptr<machine_interface> make_host_machine(adapter_kind adapter, std::unique_ptr<monitor> chosen,
-                                                     std::optional<snapshot_writer> snapshots);
+                                                     std::optional<snapshot_writer> snapshots, bool watch = false);
 
 }  // namespace platform

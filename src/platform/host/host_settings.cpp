@@ -28,6 +28,14 @@ host_settings_read read_host_settings(const environment_lookup& environment) {
     if (const std::string monitor = setting(environment, "DVIPEEK_MONITOR"); !monitor.empty()) {
         read.settings.monitor = monitor;
     }
+    if (const std::string watch = setting(environment, "DVIPEEK_WATCH"); watch == "on") {
+        read.settings.watch = watch_setting::on;
+    } else if (watch == "auto") {
+        read.settings.watch = watch_setting::automatic;
+    } else if (!watch.empty() && watch != "off") {
+        read.error = "DVIPEEK_WATCH=" + watch + ": set it to on, off or auto";
+        return read;
+    }
     if (const std::string snapshot = setting(environment, "DVIPEEK_SNAPSHOT"); !snapshot.empty()) {
         auto parsed = parse_snapshot_pattern(snapshot);
         read.settings.snapshot = std::move(parsed.pattern);

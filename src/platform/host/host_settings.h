@@ -1,8 +1,9 @@
 // The settings of the host machine, from the environment: which card it has
 // (DVIPEEK_ADAPTER), which monitor shows the card (DVIPEEK_MONITOR) and where snapshots
-// of the picture go (DVIPEEK_SNAPSHOT), and whether the machine only tells its version
-// (DVIPEEK_VERSION=1), as the previewer's own command line has no room for it. An empty
-// variable counts as unset.
+// of the picture go (DVIPEEK_SNAPSHOT), whether the machine watches the DVI file and
+// previews it again when it changes (DVIPEEK_WATCH), and whether the machine only tells
+// its version (DVIPEEK_VERSION=1), as the previewer's own command line has no room for
+// it. An empty variable counts as unset.
 #pragma once
 
 #include <optional>
@@ -14,11 +15,14 @@
 namespace platform {
 
 enum class adapter_kind { hercules, none };
+// automatic: on when a monitor shows the card to a person (the terminal or a window).
+enum class watch_setting { off, on, automatic };
 
 struct host_settings {
     adapter_kind adapter = adapter_kind::hercules;
     std::string monitor = "auto";
     std::optional<snapshot_pattern> snapshot;
+    watch_setting watch = watch_setting::off;
     bool version_only = false;
 };
 

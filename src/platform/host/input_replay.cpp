@@ -1,0 +1,57 @@
+#include "platform/host/input_replay.h"
+
+namespace platform {
+
+namespace {
+
+bool is_bell(const message& m) { return m.channel == message_channel::out && m.text == "\a"; }
+
+}  // namespace
+
+void input_replay::start() {
+    replaying_ = true;
+    line_fed_ = false;
+    keys_fed_ = 0;
+    held_.clear();
+}
+
+bool input_replay::feed_line() {
+    if (!replaying_ || !line_taken_ || line_fed_) return false;
+    line_fed_ = true;
+    return true;
+}
+
+std::optional<std::uint16_t> input_replay::feed_key() {
+    if (!replaying_) return std::nullopt;
+    if (keys_fed_ < keys_.size()) return keys_[keys_fed_++];
+    replaying_ = false;
+    return std::nullopt;
+}
+
+bool input_replay::pass(message_channel channel, std::string_view text) {
+    message m{channel, std::string(text)};
+    if (replaying_) {
+        held_.push_back(std::move(m));
+        return false;
+    }
+    written_.insert(std::move(m));
+    return true;
+}
+
+std::vector<message> input_replay::release_held() {
+    std::vector<message> fresh;
+    for (auto& m : held_) {
+        if (is_bell(m) || !written_.insert(m).second) continue;
+        fresh.push_back(std::move(m));
+    }
+    held_.clear();
+    return fresh;
+}
+
+bool input_replay::cut_short() {
+    if (keys_fed_ == 0) return false;
+    keys_.resize(keys_fed_ - 1);
+    return true;
+}
+
+}  // namespace platform
