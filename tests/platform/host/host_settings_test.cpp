@@ -22,13 +22,24 @@ platform::environment_lookup lookup_in(std::map<std::string, std::string> values
 TEST(HostSettings, EmptyOrUnsetVariablesGiveTheDefaults) {
     for (const auto& values : {std::map<std::string, std::string>{},
                                {{"DVIPEEK_ADAPTER", ""}, {"DVIPEEK_MONITOR", ""}, {"DVIPEEK_SNAPSHOT", ""},
-                                {"DVIPEEK_VERSION", ""}}}) {
+                                {"DVIPEEK_VERSION", ""}, {"DVIPEEK_WATCH", ""}}}) {
         const auto read = platform::read_host_settings(lookup_in(values));
         EXPECT_EQ(read.error, "");
         EXPECT_EQ(read.settings.adapter, adapter_kind::hercules);
         EXPECT_EQ(read.settings.monitor, "auto");
         EXPECT_FALSE(read.settings.snapshot);
         EXPECT_FALSE(read.settings.version_only);
+        EXPECT_EQ(read.settings.watch, platform::watch_setting::off);
+    }
+}
+
+TEST(HostSettings, WatchIsOnOffOrAuto) {
+    using platform::watch_setting;
+    for (const auto& [value, watch] : {std::pair{"on", watch_setting::on}, std::pair{"off", watch_setting::off},
+                                       std::pair{"auto", watch_setting::automatic}}) {
+        const auto read = platform::read_host_settings(lookup_in({{"DVIPEEK_WATCH", value}}));
+        EXPECT_EQ(read.error, "") << value;
+        EXPECT_EQ(read.settings.watch, watch) << value;
     }
 }
 
@@ -52,6 +63,8 @@ TEST(HostSettings, NamesTheVariableThatMakesNoSense) {
     for (const auto& b : {bad{"DVIPEEK_ADAPTER", "cga", "DVIPEEK_ADAPTER=cga: no such adapter (hercules, none)"},
                           bad{"DVIPEEK_ADAPTER", "Hercules", "DVIPEEK_ADAPTER=Hercules: no such adapter (hercules, none)"},
                           bad{"DVIPEEK_VERSION", "yes", "DVIPEEK_VERSION=yes: set it to 1 to print the version"},
+                          bad{"DVIPEEK_WATCH", "yes", "DVIPEEK_WATCH=yes: set it to on, off or auto"},
+                          bad{"DVIPEEK_WATCH", "ON", "DVIPEEK_WATCH=ON: set it to on, off or auto"},
                           bad{"DVIPEEK_SNAPSHOT", "shot.png",
                               "DVIPEEK_SNAPSHOT=shot.png: needs an integer conversion such as %04d for the frame number"}}) {
         EXPECT_EQ(platform::read_host_settings(lookup_in({{b.name, b.value}})).error, b.error);
