@@ -42,8 +42,9 @@ bool console::flush() { return std::fflush(out_) == 0 && !std::ferror(out_); }
 
 console::arrival console::wait_for_bytes(int timeout_ms, const wait_hooks* hooks) {
     for (;;) {
-        pollfd fds[2] = {{input_fd_, POLLIN, 0}, {breaks_.fd(), POLLIN, 0}};
-        const int ready = poll(fds, 2, timeout_ms);
+        const int wake_fd = hooks != nullptr ? hooks->wake_fd : -1;
+        pollfd fds[3] = {{input_fd_, POLLIN, 0}, {breaks_.fd(), POLLIN, 0}, {wake_fd, POLLIN, 0}};
+        const int ready = poll(fds, wake_fd >= 0 ? 3 : 2, timeout_ms);
         if (ready < 0 && errno == EINTR) {
             if (hooks != nullptr) return arrival::interrupted;
             continue;  // a break signal's byte is in the pipe now
@@ -51,6 +52,7 @@ console::arrival console::wait_for_bytes(int timeout_ms, const wait_hooks* hooks
         if (ready < 0) return input_ended();
         if (fds[1].revents != 0 && breaks_.take()) return arrival::brk;
         if (ready == 0) return arrival::timeout;
+        if (fds[2].revents != 0 && fds[0].revents == 0) return arrival::interrupted;  // the hooks' turn
         if (fds[0].revents == 0) continue;
         std::uint8_t bytes[read_chunk];
         const ssize_t count = read(input_fd_, bytes, sizeof bytes);

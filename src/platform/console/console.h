@@ -22,6 +22,9 @@ struct wait_hooks {
     std::function<std::optional<std::uint16_t>()> wake;
     // Wake in short turns even while no byte comes.
     bool take_turns = false;
+    // A descriptor that wakes the hooks as soon as it is readable (-1: none); reading it
+    // is theirs.
+    int wake_fd = -1;
 };
 
 struct console_wait {

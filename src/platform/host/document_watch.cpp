@@ -1,11 +1,14 @@
 #include "platform/host/document_watch.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 
 namespace platform {
 
@@ -68,6 +71,10 @@ std::int64_t realtime_now_ns() {
     return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
 }
 
+document_watch::~document_watch() {
+    if (notify_fd_ >= 0) ::close(notify_fd_);
+}
+
 std::unique_ptr<stream> document_watch::open(const std::string& host_path) {
     if (host_path != path_ || !watching()) {
         auto copy = copy_of(host_path);
@@ -76,12 +83,44 @@ std::unique_ptr<stream> document_watch::open(const std::string& host_path) {
         bytes_ = std::move(copy->bytes);
         previous_.clear();
         taken_ = seen_ = copy->signature;
+        watch_directory();
     }
     return memory_stream(bytes_);
 }
 
+// The directory rather than the file: TeX may write a new file and move it over the old.
+void document_watch::watch_directory() {
+    if (notify_fd_ >= 0) ::close(notify_fd_);
+    notify_fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (notify_fd_ < 0) return;
+    const std::filesystem::path path(path_);
+    name_ = path.filename().string();
+    const std::string directory = path.has_parent_path() ? path.parent_path().string() : ".";
+    if (::inotify_add_watch(notify_fd_, directory.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
+        ::close(notify_fd_);
+        notify_fd_ = -1;
+    }
+}
+
+bool document_watch::closed_since() {
+    bool closed = false;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t got = notify_fd_ < 0 ? -1 : ::read(notify_fd_, buffer, sizeof buffer);
+        if (got <= 0) return closed;
+        for (ssize_t at = 0; at < got;) {
+            inotify_event event;
+            std::memcpy(&event, buffer + at, sizeof event);
+            const char* name = buffer + at + sizeof event;
+            if (event.len > 0 && name_ == name) closed = true;
+            at += static_cast<ssize_t>(sizeof event + event.len);
+        }
+    }
+}
+
 bool document_watch::changed(std::int64_t now_ns) {
     if (!watching()) return false;
+    const bool closed = closed_since();
     struct stat info {};
     // While TeX writes anew the file may be missing for a moment, or be something else.
     if (::stat(path_.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
@@ -91,8 +130,9 @@ bool document_watch::changed(std::int64_t now_ns) {
         seen_ = now_seen;
         seen_since_ns_ = now_ns;
     }
-    // Still by its own time, or, where the file's clock runs ahead, by ours.
-    const bool still = now_ns - now_seen.modified_ns >= still_ns || now_ns - seen_since_ns_ >= still_ns;
+    // Closed by its writer; or still by its own time, or, where the file's clock runs
+    // ahead, by ours.
+    const bool still = closed || now_ns - now_seen.modified_ns >= still_ns || now_ns - seen_since_ns_ >= still_ns;
     if (!still) return false;
     auto copy = copy_of(path_);
     if (!copy || copy->signature != now_seen) return false;  // written meanwhile: looked at again

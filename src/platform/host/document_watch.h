@@ -31,8 +31,14 @@ bool has_whole_trailer(const std::vector<std::uint8_t>& bytes);
 
 class document_watch {
 public:
-    // How long the file must have gone unchanged before it is read.
+    // How long the file must have gone unchanged before it is read, unless its writer was
+    // seen to close it.
     static constexpr std::int64_t still_ns = 20'000'000;
+
+    document_watch() = default;
+    ~document_watch();
+    document_watch(const document_watch&) = delete;
+    document_watch& operator=(const document_watch&) = delete;
 
     // A stream over the document at host_path: the copy in hand when that is the file
     // watched, else a new copy of the file, which becomes the document. None when it
@@ -40,7 +46,8 @@ public:
     std::unique_ptr<stream> open(const std::string& host_path);
 
     // Looks at the file once: true when it has changed since its copy was taken, has been
-    // still for a moment and ends with a whole trailer; that copy is then the document's,
+    // still for a moment (or closed by its writer) and ends with a whole trailer; a copy
+    // of it is then the document's,
     // the one before it kept until take_back or the next change. now_ns on CLOCK_REALTIME,
     // the clock of the file's times.
     bool changed(std::int64_t now_ns);
@@ -49,8 +56,18 @@ public:
     void take_back();
 
     bool watching() const { return !path_.empty(); }
+    // Readable when the file's directory saw a file closed after writing or moved in, so
+    // that a wait can end at once; -1 where the host tells nothing of the kind.
+    int wake_fd() const { return notify_fd_; }
 
 private:
+    void watch_directory();
+    // Reads the directory's events; whether the file was closed after writing, or moved
+    // into place, since the last look.
+    bool closed_since();
+
+    int notify_fd_ = -1;
+    std::string name_;  // the file's name in its directory, as the events give it
     std::string path_;
     std::vector<std::uint8_t> bytes_, previous_;
     file_signature seen_;      // of the file as last looked at

@@ -155,7 +155,10 @@ private:
         wait_hooks hooks;
         if (monitors_.empty() && !reload_) return hooks;
         for (const auto& m : monitors_) hooks.take_turns = hooks.take_turns || m->has_input();
-        hooks.take_turns = hooks.take_turns || reload_;
+        if (reload_) {
+            hooks.take_turns = true;
+            hooks.wake_fd = reload_->document.wake_fd();
+        }
         hooks.wake = [this]() -> std::optional<std::uint16_t> {
             if (reload_) reload_when_changed();
             for (const auto& m : monitors_) {

@@ -186,6 +186,25 @@ TEST(ConsoleHooks, KeyFromTheHooksEndsTheWait) {
     EXPECT_EQ(turns, 3);
 }
 
+TEST(ConsoleHooks, TheirDescriptorWakesThemWithoutTurns) {
+    piped_console c("", true);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "!", 1), 1);
+    platform::wait_hooks hooks;
+    hooks.wake_fd = fds[0];
+    int turns = 0;
+    hooks.wake = [&]() -> std::optional<std::uint16_t> {
+        char byte = 0;
+        if (++turns == 1 || ::read(fds[0], &byte, 1) != 1) return std::nullopt;
+        return std::uint16_t{static_cast<unsigned char>(byte)};
+    };
+    EXPECT_EQ(c.get().read_key(hooks), key('!')) << "no turns taken, and no byte typed: woken by the descriptor";
+    EXPECT_EQ(turns, 2);
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
 TEST(ConsoleHooks, TypedKeysComeBeforeTheHooksAreAsked) {
     piped_console c("x", true);
     platform::wait_hooks hooks;

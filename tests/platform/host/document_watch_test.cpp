@@ -54,6 +54,16 @@ protected:
     std::int64_t write(const bytes& b) {
         std::ofstream(path_, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        return modified();
+    }
+    // Writes the file in place and keeps it open, as a writer not yet done does.
+    std::ofstream writing(const bytes& b) {
+        std::ofstream writer(path_, std::ios::binary | std::ios::trunc);
+        writer.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        writer.flush();
+        return writer;
+    }
+    std::int64_t modified() const {
         struct stat info {};
         ::stat(path_.c_str(), &info);
         return std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
@@ -84,10 +94,34 @@ TEST_F(DocumentWatch, ServesItsCopyUntilTheFileIsWrittenToItsEnd) {
     EXPECT_EQ(read_all(*watch.open(path_)), first) << "the copy stays as it was";
 
     written = write(second);
-    EXPECT_FALSE(watch.changed(written)) << "written this moment";
-    EXPECT_TRUE(watch.changed(written + still));
+    EXPECT_TRUE(watch.changed(written)) << "closed by its writer: no need to wait";
     EXPECT_EQ(read_all(*watch.open(path_)), second);
     EXPECT_FALSE(watch.changed(written + 2 * still)) << "a change counts once";
+}
+
+TEST_F(DocumentWatch, AFileStillOpenForWritingIsReadOnceStillForAMoment) {
+    write(ending(4));
+    platform::document_watch watch;
+    ASSERT_TRUE(watch.open(path_));
+    const bytes whole = ending(5);
+    const auto writer = writing(whole);
+    const std::int64_t written = modified();
+    EXPECT_FALSE(watch.changed(written)) << "written this moment";
+    EXPECT_TRUE(watch.changed(written + still));
+    EXPECT_EQ(read_all(*watch.open(path_)), whole);
+}
+
+TEST_F(DocumentWatch, AFileMovedOverTheDocumentCountsAsClosed) {
+    write(ending(4));
+    platform::document_watch watch;
+    ASSERT_TRUE(watch.open(path_));
+    const bytes whole = ending(6);
+    std::ofstream((dir_ / "new.dvi").string(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(whole.size()));
+    EXPECT_FALSE(watch.changed(platform::realtime_now_ns())) << "another file closed";
+    fs::rename(dir_ / "new.dvi", path_);
+    EXPECT_TRUE(watch.changed(platform::realtime_now_ns()));
+    EXPECT_EQ(read_all(*watch.open(path_)), whole);
 }
 
 TEST_F(DocumentWatch, TakenBackTheCopyBeforeStaysUntilTheNextChange) {
@@ -109,7 +143,8 @@ TEST_F(DocumentWatch, StillByItsOwnClockOrBySeeingItUnchanged) {
     write(ending(4));
     platform::document_watch watch;
     ASSERT_TRUE(watch.open(path_));
-    const std::int64_t written = write(ending(5));
+    const auto writer = writing(ending(5));
+    const std::int64_t written = modified();
     // The file's time lies ahead of ours (another machine's clock): still once we have
     // seen it unchanged for the moment.
     EXPECT_FALSE(watch.changed(written - 10 * still));
