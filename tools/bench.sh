@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every benchmark of dvipeek with one command: the Google Benchmark programs (bands,
 # first use of glyphs, start-up, monitors), then the whole 320-page document as a process
-# beside dvipng -D 120 in the same run, with the ratio of the two, and the peak memory of
-# both passes. Extra arguments go to the benchmark program (e.g. --benchmark_filter=band).
+# beside dvipng -D 120 in the same run, with the ratio of the two, the peak memory of both
+# passes, and the reload latency of DVIPEEK_WATCH=on at the document's end. Extra arguments
+# go to the benchmark program (e.g. --benchmark_filter=band).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh bench
@@ -79,3 +80,8 @@ echo "== peak memory of the whole pass (maximum resident set size)"
 peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
 echo "dvipeek: $(peak "$work/dvipeek-pass" "$dense" "$work/spaces") KB"
 echo "dvipng:  $(peak "$work/dvipng-pass") KB"
+
+echo
+echo "== reload with DVIPEEK_WATCH=on at the end of the 320-page document, from the file's last write to the new frame"
+python3 bench/reload_latency.py "$build/dvipeek" "$fonts" "$dense.dvi" enter 30
+python3 bench/reload_latency.py "$build/dvipeek" "$fonts" "$dense.dvi" space 10
