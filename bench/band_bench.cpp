@@ -47,4 +47,22 @@ void whole_dense_document(benchmark::State& state) {
 }
 BENCHMARK(whole_dense_document)->Unit(benchmark::kMillisecond);
 
+// What a reload with DVIPEEK_WATCH=on replays when the person stands on the last page of
+// the 320-page document: start-up, then Enter 319 times (arg 0) or Space 959 times (arg 1),
+// up to the wait for the next key.
+void replay_to_last_page(benchmark::State& state) {
+    const bool by_space = state.range(0) == 1;
+    const int keys = by_space ? 320 * 3 - 1 : 320 - 1;
+    for (auto _ : state) {
+        int given = 0;
+        bench::bench_machine m([&]() -> std::uint16_t {
+            if (given++ == keys) throw scripted::program_ended{0};  // where the person stood
+            return by_space ? platform::key::space : platform::key::enter;
+        });
+        const int status = scripted::run_previewer(m, {"-b", bench::document("dense")});
+        if (status != 0 || !m.err.empty()) state.SkipWithError(("the replay failed: " + m.err).c_str());
+    }
+}
+BENCHMARK(replay_to_last_page)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace

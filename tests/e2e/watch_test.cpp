@@ -40,13 +40,13 @@ bool same(const pbm_picture& a, const pbm_picture& b) {
 class WatchedPreview : public testing::Test {
 protected:
     // dvipeek on the document, the keys typed; standard input stays open.
-    void start(const std::string& dvi, const std::string& keys) {
+    void start(const std::string& dvi, const std::string& keys, const std::string& watch = "on") {
         rewrite(dvi);
         dvipeek_ = std::make_unique<background_process>(
             std::vector<std::string>{DVIPEEK_BINARY, doc_},
             test_environment({{"FONTDIR", fonts},
                               {"DVIPEEK_MONITOR", "none"},
-                              {"DVIPEEK_WATCH", "on"},
+                              {"DVIPEEK_WATCH", watch},
                               {"DVIPEEK_SNAPSHOT", dir_.file("frame-%03d.pbm")}}),
             dir_.file("out"), dir_.file("err"));
         type(keys);
@@ -141,6 +141,19 @@ TEST_F(WatchedPreview, ADocumentThatDoesNotPreviewLeavesTheOldOneWhereItWasAndSa
     EXPECT_TRUE(same(frame(7), fresh_preview(edited, to_page_3_band_2_shifted))) << "the next change is taken";
     quit();
     EXPECT_EQ(err(), message) << "once";
+}
+
+TEST_F(WatchedPreview, AutoWatchesOnlyForAMonitorThatAPersonLooksAt) {
+    const std::string pages = fixture("pages"), edited = fixture("pages-edited");
+    const pbm_picture unchanged = fresh_preview(pages, to_page_3_band_2_shifted + up);
+    ASSERT_FALSE(same(unchanged, fresh_preview(edited, to_page_3_band_2_shifted + up))) << "the edit shows";
+    start(pages, to_page_3_band_2_shifted, "auto");
+    frame(5);
+    rewrite(edited);
+    type(up);  // watching, the change would be taken at the latest when this key is done
+    EXPECT_TRUE(same(frame(6), unchanged));
+    quit();
+    EXPECT_EQ(frames(), 6);
 }
 
 }  // namespace

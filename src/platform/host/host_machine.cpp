@@ -218,8 +218,8 @@ private:
 
     void write_released(const std::vector<message>& messages) {
         for (const auto& m : messages) {
-            if (m.channel == message_channel::out) console_.write_out(m.text);
-            else console_.write_err(m.text);
+            if (m.channel == message_channel::err) console_.write_err(m.text);
+            else if (!console_.write_out(m.text)) run_break();
         }
     }
 
