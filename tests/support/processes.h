@@ -55,8 +55,9 @@ process_result run_dvipeek_after(const std::string& shell_setup, const std::vect
 // Whether a program of this name is on PATH.
 bool tool_found(const std::string& name);
 
-// Asks until the answer is yes or the time is up; the last answer.
-bool wait_until(const std::function<bool()>& ready, std::chrono::milliseconds limit = std::chrono::seconds(15));
+// Asks until the answer is yes or the time is up; the last answer. The limit only guards
+// against a hang: it is generous, so that a heavily loaded machine is not taken for a fault.
+bool wait_until(const std::function<bool()>& ready, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 pbm_picture read_pbm(const std::string& path);
 // Lit pixels in row y from column x0 on, up to the first dark one.

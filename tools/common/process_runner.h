@@ -41,8 +41,9 @@ public:
 
     bool started() const { return pid_ > 0; }
     void write_input(const std::string& text);
-    // Whether it ended, within the limit; its exit status then (128 + a signal's number).
-    bool wait_for_end(std::chrono::milliseconds limit = std::chrono::seconds(15));
+    // Whether it ended, within the limit (a guard against a hang, generous for loaded
+    // machines); its exit status then (128 + a signal's number).
+    bool wait_for_end(std::chrono::milliseconds limit = std::chrono::seconds(60));
     int status() const { return status_; }
 
 private:
