@@ -24,21 +24,53 @@ constexpr std::size_t read_chunk = 256;
 }  // namespace
 
 console::console(int input_fd, std::FILE* out, std::FILE* err, break_signals& breaks)
-    : input_fd_(input_fd), out_(out), err_(err), breaks_(breaks), terminal_(input_fd) {}
+    : input_fd_(input_fd),
+      out_(out),
+      err_(err),
+      err_is_terminal_(isatty(fileno(err)) == 1),
+      breaks_(breaks),
+      terminal_(input_fd) {}
 
 bool console::write_out(std::string_view text) {
+    erase_progress();
     return std::fwrite(text.data(), 1, text.size(), out_) == text.size() && !std::ferror(out_);
 }
 
 // Messages carry names taken from the files read (a DVI file names its fonts).
 void console::write_err(std::string_view text) {
+    erase_progress();
     std::fflush(out_);
     const std::string shown = printable(text);
     std::fwrite(shown.data(), 1, shown.size(), err_);
     std::fflush(err_);
 }
 
-bool console::flush() { return std::fflush(out_) == 0 && !std::ferror(out_); }
+bool console::flush() {
+    erase_progress();
+    return std::fflush(out_) == 0 && !std::ferror(out_);
+}
+
+void console::restore_terminal() {
+    erase_progress();
+    terminal_.restore();
+}
+
+// At the start of the line, and the line cleared after the text: the next progress, or
+// the erasure, leaves nothing of it.
+void console::show_progress(std::string_view text) {
+    if (!err_is_terminal_) return;
+    const std::string line = "\r" + printable_field(text) + "\x1b[K";
+    std::fwrite(line.data(), 1, line.size(), err_);
+    std::fflush(err_);
+    progress_shown_ = true;
+}
+
+void console::erase_progress() {
+    if (!progress_shown_) return;
+    progress_shown_ = false;
+    std::fputs("\r\x1b[K", err_);
+    std::fflush(err_);
+}
 
 console::arrival console::wait_for_bytes(int timeout_ms, const wait_hooks* hooks) {
     for (;;) {

@@ -43,6 +43,9 @@ public:
     bool write_out(std::string_view text);
     void write_err(std::string_view text);  // after standard output, so the two keep order
     bool flush();
+    // One line of progress on standard error while it is a terminal (nothing elsewhere),
+    // replacing the last and erased before anything else is written or awaited.
+    void show_progress(std::string_view text);
 
     // Through the first line feed, or to the end of input (which also ends the line).
     console_wait read_line();
@@ -50,7 +53,7 @@ public:
     console_wait read_key(const wait_hooks& hooks = {});
 
     // Gives back the terminal; for the program's end.
-    void restore_terminal() { terminal_.restore(); }
+    void restore_terminal();
 
 private:
     enum class arrival { bytes, end, brk, timeout, interrupted };
@@ -61,10 +64,13 @@ private:
     // sequence; none when they hold no key (sequences of no key are dropped).
     std::optional<console_wait> key_from_pending();
     void consume(std::size_t count);
+    void erase_progress();
 
     int input_fd_;
     std::FILE* out_;
     std::FILE* err_;
+    bool err_is_terminal_;
+    bool progress_shown_ = false;
     break_signals& breaks_;
     terminal_mode terminal_;
     std::vector<std::uint8_t> pending_;  // read, not yet taken

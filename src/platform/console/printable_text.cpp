@@ -23,19 +23,20 @@ std::size_t utf8_length(std::string_view text) {
     return length;
 }
 
-bool is_c0_control(std::uint8_t byte) { return (byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F; }
+bool is_c0_control(std::uint8_t byte, bool keep_lines) {
+    if (keep_lines && (byte == '\n' || byte == '\t')) return false;
+    return byte < 0x20 || byte == 0x7F;
+}
 bool is_c1_control(std::uint8_t byte) { return byte >= 0x80 && byte <= 0x9F; }
 
-}  // namespace
-
-std::string printable(std::string_view text) {
+std::string with_controls_shown(std::string_view text, bool keep_lines) {
     std::string shown;
     shown.reserve(text.size());
     while (!text.empty()) {
         const auto byte = static_cast<std::uint8_t>(text[0]);
         std::size_t taken = 1;
         if (byte < 0x80) {
-            shown += is_c0_control(byte) ? '?' : text[0];
+            shown += is_c0_control(byte, keep_lines) ? '?' : text[0];
         } else if (const std::size_t length = utf8_length(text); length != 0) {
             taken = length;
             const bool encoded_c1 = length == 2 && byte == 0xC2 && is_c1_control(static_cast<std::uint8_t>(text[1]));
@@ -48,5 +49,11 @@ std::string printable(std::string_view text) {
     }
     return shown;
 }
+
+}  // namespace
+
+std::string printable(std::string_view text) { return with_controls_shown(text, true); }
+
+std::string printable_field(std::string_view text) { return with_controls_shown(text, false); }
 
 }  // namespace platform

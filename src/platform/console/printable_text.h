@@ -11,5 +11,8 @@ namespace platform {
 // UTF-8 character) or UTF-8 encoded (C2h 80h-9Fh) each become one '?'; every other byte
 // stays as it is.
 std::string printable(std::string_view text);
+// The same for a name or a value shown within a line: line feed and tab become '?' too,
+// so that it cannot start a line of its own.
+std::string printable_field(std::string_view text);
 
 }  // namespace platform

@@ -5,19 +5,30 @@
 
 namespace platform {
 
+std::optional<char> drive_letter(const std::string& dos_name) {
+    const bool has_drive = dos_name.size() >= 2 && dos_name[1] == ':' &&
+                           std::isalpha(static_cast<unsigned char>(dos_name[0]));
+    if (!has_drive) return std::nullopt;
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(dos_name[0])));
+}
+
+std::optional<std::string> drive_directory(char letter, const environment_lookup& environment) {
+    auto directory = environment(std::string("DVIPEEK_DRIVE_") + letter);
+    if (!directory || directory->empty()) return std::nullopt;
+    return directory;
+}
+
 std::optional<std::string> host_path_for(const std::string& dos_name, const environment_lookup& environment) {
     std::string path = dos_name;
     std::replace(path.begin(), path.end(), '\\', '/');
-    const bool has_drive = path.size() >= 2 && path[1] == ':' &&
-                           std::isalpha(static_cast<unsigned char>(path[0]));
-    if (!has_drive) return path;
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
-    const auto drive_directory = environment(std::string("DVIPEEK_DRIVE_") + letter);
+    const auto letter = drive_letter(path);
+    if (!letter) return path;
     // A drive no setting maps is not there: taking the name as it stands would find a
     // relative directory named like the drive.
-    if (!drive_directory || drive_directory->empty()) return std::nullopt;
+    const auto base_directory = drive_directory(*letter, environment);
+    if (!base_directory) return std::nullopt;
     std::string rest = path.substr(2);
-    std::string base = *drive_directory;
+    std::string base = *base_directory;
     if (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
     if (base.back() != '/') base += '/';
     return base + rest;

@@ -13,7 +13,7 @@
 #include "platform/console/break_signals.h"
 #include "platform/console/console.h"
 #include "platform/console/printable_text.h"
-#include "platform/files/dos_names.h"
+#include "platform/files/tex_drive.h"
 #include "platform/host/document_watch.h"
 #include "platform/host/host_process.h"
 #include "platform/host/host_settings.h"
@@ -26,6 +26,8 @@ namespace platform {
 namespace {
 
 constexpr int failure_status = 1;
+// A font name longer than this is cut in the progress line, which must stay one line.
+constexpr std::size_t progress_name_bytes = 40;
 
 std::optional<std::string> process_environment(const std::string& name) {
     const char* value = std::getenv(name.c_str());
@@ -35,10 +37,11 @@ std::optional<std::string> process_environment(const std::string& name) {
 
 class host_machine final : public machine_interface {
 public:
-    host_machine(std::unique_ptr<break_signals> breaks, adapter_kind adapter, std::unique_ptr<monitor> chosen,
-                 std::optional<snapshot_writer> snapshots, bool watch)
+    host_machine(std::unique_ptr<break_signals> breaks, const host_settings& settings,
+                 std::unique_ptr<monitor> chosen, std::optional<snapshot_writer> snapshots, bool watch)
         : breaks_(std::move(breaks)), console_(STDIN_FILENO, stdout, stderr, *breaks_) {
-        if (adapter == adapter_kind::hercules) card_.emplace();
+        if (settings.adapter == adapter_kind::hercules) card_.emplace();
+        if (settings.tex_drive) tex_drive_.emplace();
         if (watch) reload_.emplace();
         if (chosen) monitors_.push_back(std::move(chosen));
         if (snapshots) monitors_.push_back(std::make_unique<snapshot_writer>(std::move(*snapshots)));
@@ -98,9 +101,12 @@ public:
 
     std::unique_ptr<stream> open_file(const std::string& dos_name) override {
         check_break();
-        const auto path = host_path_for(dos_name, process_environment);
+        tex_drive* tex = tex_drive_ ? &*tex_drive_ : nullptr;
+        const auto file = host_file_for(dos_name, process_environment, tex, true,
+                                        [this](const tex_font& font) { show_making(font); });
+        check_break();  // a break while mktexpk ran ends the program, not only the font
         errno = 0;
-        auto opened = path ? open_host_file(*path) : nullptr;
+        auto opened = file ? open_located_file(*file) : nullptr;
         out_of_file_handles_ = !opened && (errno == EMFILE || errno == ENFILE);
         return opened;
     }
@@ -150,6 +156,17 @@ private:
     }
 
     void show_before_wait() { present(card_ ? card_->shown() : picture{}, true); }
+
+    // Which font, and how many so far: a first preview of a document can take seconds.
+    // Not while the card shows graphics, which may be on this very terminal.
+    void show_making(const tex_font& font) {
+        ++fonts_made_;
+        if (card_ && (card_->mode().mode_control & mode_graphics)) return;
+        std::string name = font.name;
+        if (name.size() > progress_name_bytes) name = name.substr(0, progress_name_bytes - 3) + "...";
+        console_.show_progress("dvipeek: making font " + std::to_string(fonts_made_) + " with the TeX installation: " +
+                               name + " at " + std::to_string(font.dpi) + " dpi");
+    }
 
     wait_hooks wait_hooks_for_monitors() {
         wait_hooks hooks;
@@ -235,6 +252,8 @@ private:
     display_memory_image no_card_memory_{};
     card_mode shown_mode_;
     std::vector<std::unique_ptr<monitor>> monitors_;
+    std::optional<tex_drive> tex_drive_;
+    int fonts_made_ = 0;
     std::string last_words_;
     break_handler_fn break_handler_ = nullptr;
     bool out_of_file_handles_ = false;
@@ -277,13 +296,13 @@ void install_host_machine() {
     if (breaks->failure() != 0) refuse_to_start(std::string("no pipe for console breaks: ") + std::strerror(breaks->failure()));
     const bool watch = read.settings.watch == watch_setting::on ||
                        (read.settings.watch == watch_setting::automatic && choice.chosen != nullptr);
-    install_machine(new host_machine(std::move(breaks), read.settings.adapter, std::move(choice.chosen),
+    install_machine(new host_machine(std::move(breaks), read.settings, std::move(choice.chosen),
                                      std::move(snapshots), watch));  // lives until the program ends
 }
 
-std::unique_ptr<machine_interface> make_host_machine(adapter_kind adapter, std::unique_ptr<monitor> chosen,
+std::unique_ptr<machine_interface> make_host_machine(const host_settings& settings, std::unique_ptr<monitor> chosen,
                                                      std::optional<snapshot_writer> snapshots, bool watch) {
-    return std::make_unique<host_machine>(std::make_unique<break_signals>(), adapter, std::move(chosen),
+    return std::make_unique<host_machine>(std::make_unique<break_signals>(), settings, std::move(chosen),
                                           std::move(snapshots), watch);
 }
 

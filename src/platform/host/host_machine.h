@@ -22,10 +22,11 @@ struct program_restart {};
 // ends. A setting it cannot use ends the program at once, with a message and status 1.
 void install_host_machine();
 
-// A host machine of the given parts, on the process's standard streams; the break signals
-// are its own until it is destroyed. Watching, it serves the document from copies and
-// throws program_restart when the document changes.
-std::unique_ptr<machine_interface> make_host_machine(adapter_kind adapter, std::unique_ptr<monitor> chosen,
+// A host machine of the given parts (the card and the TeX drive as the settings say), on
+// the process's standard streams; the break signals are its own until it is destroyed.
+// Watching, it serves the document from copies and throws program_restart when the
+// document changes.
+std::unique_ptr<machine_interface> make_host_machine(const host_settings& settings, std::unique_ptr<monitor> chosen,
                                                      std::optional<snapshot_writer> snapshots, bool watch = false);
 
 }  // namespace platform

@@ -1,11 +1,22 @@
 #include "platform/host/host_settings.h"
 
+#include "platform/files/tex_drive.h"
+
 namespace platform {
 
 namespace {
 
 std::string setting(const environment_lookup& environment, const std::string& name) {
     return environment(name).value_or("");
+}
+
+// On by default where the build has it; asked for by name, it must be there.
+std::string read_tex_drive(const std::string& value, bool& tex_drive) {
+    tex_drive = value != "off" && tex_drive::built_in();
+    if (value.empty() || value == "off") return "";
+    if (value != "on") return "DVIPEEK_TEX_DRIVE=" + value + ": no such choice (on, off)";
+    if (!tex_drive::built_in()) return "DVIPEEK_TEX_DRIVE=on: this dvipeek was built without kpathsea";
+    return "";
 }
 
 }  // namespace
@@ -40,7 +51,9 @@ host_settings_read read_host_settings(const environment_lookup& environment) {
         auto parsed = parse_snapshot_pattern(snapshot);
         read.settings.snapshot = std::move(parsed.pattern);
         read.error = std::move(parsed.error);
+        if (!read.error.empty()) return read;
     }
+    read.error = read_tex_drive(setting(environment, "DVIPEEK_TEX_DRIVE"), read.settings.tex_drive);
     return read;
 }
 

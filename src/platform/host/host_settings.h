@@ -1,9 +1,10 @@
 // The settings of the host machine, from the environment: which card it has
 // (DVIPEEK_ADAPTER), which monitor shows the card (DVIPEEK_MONITOR) and where snapshots
 // of the picture go (DVIPEEK_SNAPSHOT), whether the machine watches the DVI file and
-// previews it again when it changes (DVIPEEK_WATCH), and whether the machine only tells
-// its version (DVIPEEK_VERSION=1), as the previewer's own command line has no room for
-// it. An empty variable counts as unset.
+// previews it again when it changes (DVIPEEK_WATCH), whether drive D: is the TeX
+// installation (DVIPEEK_TEX_DRIVE), and whether the machine only tells its version
+// (DVIPEEK_VERSION=1), as the previewer's own command line has no room for it. An empty
+// variable counts as unset.
 #pragma once
 
 #include <optional>
@@ -24,6 +25,7 @@ struct host_settings {
     std::optional<snapshot_pattern> snapshot;
     watch_setting watch = watch_setting::off;
     bool version_only = false;
+    bool tex_drive = true;  // where this build has one
 };
 
 struct host_settings_read {

@@ -38,7 +38,7 @@ std::optional<platform::snapshot_writer> snapshots_to(const std::string& pattern
 }
 
 void install_host(std::optional<platform::snapshot_writer> snapshots) {
-    platform::install_machine(platform::make_host_machine(platform::adapter_kind::hercules,
+    platform::install_machine(platform::make_host_machine(platform::host_settings{},
                                                           std::make_unique<logging_monitor>(), std::move(snapshots))
                                   .release());
     reset_program_state();

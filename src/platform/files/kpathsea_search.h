@@ -1,0 +1,43 @@
+// The TeX installation's own font search, through libkpathsea (the library the TeX tools
+// link): its PK files, and mktexpk run by kpathsea for those it has not yet made, with the
+// installation's mode, base resolution and font cache. Whatever kpathsea and mktexpk write
+// is collected, never left on the program's standard error.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+struct kpathsea_answer {
+    std::optional<std::string> path;  // the PK file, when kpathsea has one
+    std::string messages;             // what kpathsea and mktexpk wrote meanwhile
+};
+
+class kpathsea_search {
+public:
+    // Whether this build has libkpathsea at all.
+    static bool built_in();
+
+    kpathsea_search();
+    ~kpathsea_search();
+    kpathsea_search(const kpathsea_search&) = delete;
+    kpathsea_search& operator=(const kpathsea_search&) = delete;
+
+    // The PK file of the font at the resolution, at that resolution only (a file of a
+    // fallback size is no answer); with `make`, mktexpk makes it when there is none and
+    // the installation allows font making.
+    kpathsea_answer find_pk(const std::string& font_name, int dpi, bool make);
+    // Whether the installation has a virtual font (.vf) of that name.
+    bool has_virtual_font(const std::string& font_name);
+    // Whether the installation lets kpathsea make fonts (MKTEXPK is not turned off).
+    bool makes_fonts();
+
+private:
+    struct session;
+    session& opened();  // kpathsea is started on first use: a run that needs no font pays nothing
+    std::unique_ptr<session> session_;
+};
+
+}  // namespace platform
