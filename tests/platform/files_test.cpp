@@ -10,6 +10,7 @@
 
 #include "platform/files/dos_names.h"
 #include "platform/files/stream.h"
+#include "platform/files/tex_drive.h"
 
 namespace {
 
@@ -31,6 +32,50 @@ TEST(DosNames, SeparatorsAndDrives) {
         {"doc.dvi", "doc.dvi"},
     };
     for (const auto& [dos, host] : rows) EXPECT_EQ(platform::host_path_for(dos, lookup), host);
+}
+
+platform::environment_lookup lookup_in(std::map<std::string, std::string> values) {
+    return [values](const std::string& name) -> std::optional<std::string> {
+        const auto found = values.find(name);
+        if (found == values.end()) return std::nullopt;
+        return found->second;
+    };
+}
+
+TEST(TexDrive, IsDriveDWhileNoSettingMapsIt) {
+    for (const std::string name : {"d:\\tex\\fonts\\pk\\240\\cmr10.pk", "D:240\\cmr10.pk", "d:"}) {
+        EXPECT_TRUE(platform::on_tex_drive(name, lookup_in({}))) << name;
+        EXPECT_TRUE(platform::on_tex_drive(name, lookup_in({{"DVIPEEK_DRIVE_D", ""}}))) << name;
+        EXPECT_FALSE(platform::on_tex_drive(name, lookup_in({{"DVIPEEK_DRIVE_D", "/srv/tex"}}))) << name;
+    }
+    for (const std::string name : {"c:\\tex\\240\\cmr10.pk", "tex/240/cmr10.pk", "240\\cmr10.pk"}) {
+        EXPECT_FALSE(platform::on_tex_drive(name, lookup_in({}))) << name;
+    }
+}
+
+TEST(TexDrive, ServesTheFormDirectoryDpiNamePkOnly) {
+    using font = platform::tex_font;
+    const std::pair<const char*, std::optional<font>> rows[] = {
+        {"d:\\tex\\fonts\\pk\\240\\cmr10.pk", font{"cmr10", 240}},
+        {"d:/own/dir/288/ec-lmr10.pk", font{"ec-lmr10", 288}},
+        {"d:120\\cmr10.pk", font{"cmr10", 120}},                // the number right after the drive
+        {"d:\\pk\\65535\\x.pk", font{"x", 65535}},
+        {"d:\\tex\\fonts\\pk240\\cmr10.pk", std::nullopt},  // FONTDIR without its separator
+        {"d:\\pk\\-238\\cmr10.pk", std::nullopt},             // no such resolution
+        {"d:\\pk\\0\\cmr10.pk", std::nullopt},
+        {"d:\\pk\\0240\\cmr10.pk", std::nullopt},
+        {"d:\\pk\\65536\\cmr10.pk", std::nullopt},
+        {"d:\\pk\\240\\cmr10.tfm", std::nullopt},
+        {"d:\\pk\\240\\.pk", std::nullopt},
+        {"d:\\pk\\240\\-x.pk", std::nullopt},                 // an option to mktexpk
+        {"d:\\pk\\240\\a b.pk", std::nullopt},
+        {"d:\\pk\\240\\a\x1b.pk", std::nullopt},
+        {"d:\\pk\\240\\c:x.pk", std::nullopt},
+        {"d:\\cmr10.pk", std::nullopt},
+        {"d:cmr10.pk", std::nullopt},
+        {"d:\\tex\\readme.txt", std::nullopt},
+    };
+    for (const auto& [dos, expected] : rows) EXPECT_EQ(platform::tex_font_named(dos), expected) << dos;
 }
 
 class HostFile : public ::testing::Test {

@@ -2,10 +2,12 @@
 // end of input and break signals.
 #include "platform/console/console.h"
 
+#include <pty.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <stdexcept>
@@ -119,6 +121,41 @@ TEST(ConsoleMessages, ControlBytesFromFileNamesCannotDriveTheTerminal) {
     EXPECT_EQ(std::string(text, got), "\nPK file fonts/240\\x?]0;title??.pk could not be opened\n\tend\n");
     std::fclose(out);
     std::fclose(err);
+}
+
+std::string file_text(std::FILE* file) {
+    std::fflush(file);
+    std::rewind(file);
+    std::string text;
+    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+    return text;
+}
+
+TEST(ConsoleProgress, OnATerminalIsErasedBeforeTheNextOutputAndElsewhereNeverWritten) {
+    int terminal = -1, reader = -1;
+    ASSERT_EQ(openpty(&reader, &terminal, nullptr, nullptr, nullptr), 0);
+    std::FILE* out = std::tmpfile();
+    std::FILE* err_terminal = fdopen(terminal, "w");
+    std::FILE* err_file = std::tmpfile();
+    platform::break_signals breaks;
+    for (std::FILE* err : {err_terminal, err_file}) {
+        platform::console c(-1, out, err, breaks);
+        c.show_progress("making font 1: cmr10");
+        c.show_progress("making font 2: a\nb");
+        c.write_out("prompt");
+        c.flush();
+    }
+    char text[256] = {};
+    const ssize_t got = read(reader, text, sizeof text);
+    // The terminal turns each line feed it passes on into CR LF; none may come.
+    EXPECT_EQ(std::string(text, static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
+              "\rmaking font 1: cmr10\x1b[K\rmaking font 2: a?b\x1b[K\r\x1b[K");
+    EXPECT_EQ(file_text(err_file), "");
+    EXPECT_EQ(file_text(out), "promptprompt");
+    std::fclose(out);
+    std::fclose(err_terminal);
+    std::fclose(err_file);
+    close(reader);
 }
 
 TEST(ConsoleLine, EndsAtTheFirstLineFeedAndLeavesTheRestForKeys) {

@@ -21,4 +21,11 @@ TEST(PrintableText, ControlCharactersBecomeOneQuestionMarkEach) {
     for (const auto& [text, shown] : rows) EXPECT_EQ(platform::printable(text), shown) << text;
 }
 
+// A name within a line: a line feed in it could forge a line of its own.
+TEST(PrintableText, AFieldKeepsNoLineFeedOrTab) {
+    EXPECT_EQ(platform::printable_field("cmr10\nall 99 PK files are present\t\x1b[2J\xc2\x9b"),
+              "cmr10?all 99 PK files are present??[2J?");
+    EXPECT_EQ(platform::printable_field("caf\xc3\xa9 10"), "caf\xc3\xa9 10");
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "platform/files/tex_drive.h"
 #include "platform/monitors/select.h"
 
 namespace {
@@ -68,6 +69,22 @@ TEST(HostSettings, NamesTheVariableThatMakesNoSense) {
                           bad{"DVIPEEK_SNAPSHOT", "shot.png",
                               "DVIPEEK_SNAPSHOT=shot.png: needs an integer conversion such as %04d for the frame number"}}) {
         EXPECT_EQ(platform::read_host_settings(lookup_in({{b.name, b.value}})).error, b.error);
+    }
+}
+
+TEST(HostSettings, TexDriveIsOnWhereTheBuildHasItAndOffWhenAskedOff) {
+    const bool built = platform::tex_drive::built_in();
+    EXPECT_EQ(platform::read_host_settings(lookup_in({})).settings.tex_drive, built);
+    EXPECT_EQ(platform::read_host_settings(lookup_in({{"DVIPEEK_TEX_DRIVE", ""}})).settings.tex_drive, built);
+    const auto off = platform::read_host_settings(lookup_in({{"DVIPEEK_TEX_DRIVE", "off"}}));
+    EXPECT_EQ(off.error, "");
+    EXPECT_FALSE(off.settings.tex_drive);
+    const auto on = platform::read_host_settings(lookup_in({{"DVIPEEK_TEX_DRIVE", "on"}}));
+    EXPECT_EQ(on.error, built ? "" : "DVIPEEK_TEX_DRIVE=on: this dvipeek was built without kpathsea");
+    EXPECT_EQ(on.settings.tex_drive, built);
+    for (const std::string value : {"yes", "ON", "0"}) {
+        EXPECT_EQ(platform::read_host_settings(lookup_in({{"DVIPEEK_TEX_DRIVE", value}})).error,
+                  "DVIPEEK_TEX_DRIVE=" + value + ": no such choice (on, off)");
     }
 }
 
