@@ -43,7 +43,11 @@ TEST(FontsToolRun, ExitStatusTellsWhetherEveryFontIsThere) {
         // A drive stands for the directory its DVIPEEK_DRIVE_ setting names, as in dvipeek.
         {{"-a", "f:\\fonts\\", example}, {{"DVIPEEK_DRIVE_F", source_path("examples")}}, 0,
          "present  default f:\\fonts\\240\\cmr10.pk\n", ""},
-        {{"-a", "examples/fonts", "-d", example}, {}, 1, "14 of 14 PK files are missing\n", ""},
+        {{"-a", "examples/fonts", "-d", example}, {}, 1, "14 of 14 PK files are missing\n",
+         "dvipeek-fonts: -a examples/fonts does not end in / or \\: dvipeek runs the directory and the "
+         "resolution together, as in the names below\n"},
+        {{example}, {{"FONTDIR", "examples/fonts"}}, 1, "missing  default examples/fonts240\\cmr10.pk\n",
+         "dvipeek-fonts: FONTDIR=examples/fonts does not end in / or \\"},
         {{}, {}, 2, "", "dvipeek-fonts: no DVI file named\nTry 'dvipeek-fonts --help'"},
         {{"--no-such-option", example}, {}, 2, "", "Try 'dvipeek-fonts --help' for more information.\n"},
         {{"examples/nothing"}, {}, 2, "", "dvipeek-fonts: can't find DVI file \"examples/nothing.dvi\"\n"},
@@ -116,10 +120,11 @@ protected:
                             "tools/install-deps.sh installs)";
         }
     }
-    // mktexpk writes its own copy of every font it makes under TEXMFVAR: a fresh one keeps
-    // the fonts from being taken from an earlier run, and the user's cache clean.
+    // mktexpk writes its own copy of every font it makes under TEXMFVAR (or VARTEXFONTS,
+    // as the installation says): fresh ones keep the fonts from being taken from an
+    // earlier run, and the user's cache clean.
     process_run make(const std::vector<std::string>& args) {
-        return run_fonts_binary(args, {{"TEXMFVAR", work.file("texmf-var")}});
+        return run_fonts_binary(args, {{"TEXMFVAR", work.file("texmf-var")}, {"VARTEXFONTS", work.file("texfonts")}});
     }
     scratch_directory work;
 };
@@ -184,12 +189,14 @@ TEST_F(FontsToolMake, SaysWhichFontCannotBeMadeAndMakesTheOthers) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("made     default " + fonts + "/240\\cmr10.pk\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("failed   default " + fonts + "/240\\cmnosuchfont.pk\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.err.find("dvipeek-fonts: cmnosuchfont at 240 dpi cannot be made: mktexpk: "),
+    EXPECT_NE(run.err.find("dvipeek-fonts: cmnosuchfont at 240 dpi cannot be made: no Metafont source or Type 1 "
+                           "font for cmnosuchfont in the TeX installation\n"),
               std::string::npos)
         << run.err;
     EXPECT_TRUE(fs::is_regular_file(fonts + "/240/cmr10.pk"));
     EXPECT_FALSE(fs::exists(fonts + "/240/cmnosuchfont.pk"));
-    EXPECT_FALSE(fs::exists(fonts + "/240/cmnosuchfont.pk.part"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(fonts + "/240"), fs::directory_iterator()), 1)
+        << "nothing but cmr10.pk is left in the directory";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "dvipeek-fonts/needed_fonts.h"
 #include "support/processes.h"
 #include "fonts_tool/fonts_tool_support.h"
+#include "platform/files/tex_drive.h"
 #include "support/dvi_writer.h"
 #include "support/program_run.h"
 #include "support/test_machine.h"
@@ -180,7 +181,7 @@ TEST(FontNames, OnlyPlainFileNamesAreSafe) {
         {"-x", false},         {"..", false},           {"cm r10", false},  {"cm\x01r", false},
         {"cm\xe9r", false},
     };
-    for (const name_case& c : cases) EXPECT_EQ(font_name_is_safe(c.name), c.safe) << '"' << c.name << '"';
+    for (const name_case& c : cases) EXPECT_EQ(platform::is_plain_font_name(c.name), c.safe) << '"' << c.name << '"';
     for (const char* name : {"a/b", "a\\b", "c:x", "../x"}) EXPECT_TRUE(font_name_leaves_directory(name)) << name;
     for (const char* name : {"cmr10", "-x", "cm r10", ".."}) EXPECT_FALSE(font_name_leaves_directory(name)) << name;
 }

@@ -20,7 +20,9 @@ std::string build_path(const std::string& relative) {
     return std::string(DVIPEEK_BUILD_DIR) + "/" + relative;
 }
 
-std::vector<std::string> test_environment(const std::map<std::string, std::string>& set) {
+std::vector<std::string> test_environment(std::map<std::string, std::string> set) {
+    // Where a test does not ask for the TeX installation, fonts it lacks stay missing.
+    set.emplace("DVIPEEK_TEX_DRIVE", "off");
     return tooling::environment_with(
         set, [](const std::string& name) { return name != "FONTDIR" && name.rfind("DVIPEEK_", 0) != 0; });
 }

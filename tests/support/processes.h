@@ -39,8 +39,9 @@ std::string source_path(const std::string& relative);
 // The build directory, for what a failed test leaves to look at.
 std::string build_path(const std::string& relative);
 
-// The process's environment less FONTDIR and the DVIPEEK_ settings, with `set` in place.
-std::vector<std::string> test_environment(const std::map<std::string, std::string>& set = {});
+// The process's environment less FONTDIR and the DVIPEEK_ settings, with `set` in place
+// and the TeX drive off unless `set` says otherwise.
+std::vector<std::string> test_environment(std::map<std::string, std::string> set = {});
 
 // Runs build/dvipeek in the source tree as a user would: arguments, keys on standard input,
 // no monitor; collects the exit status, both output streams and the snapshot pictures.

@@ -9,13 +9,13 @@ const char* const help_text =
     "List the PK font files that dvipeek opens to show each DVIFILE, for its default\n"
     "(fonts at twice the screen's resolution, reduced) and for -s (the screen's\n"
     "resolution), and say which are missing; with --make, make the missing ones with\n"
-    "the TeX installation's kpsewhich and mktexpk.\n"
+    "the TeX installation (kpathsea and mktexpk), as dvipeek's TeX drive does.\n"
     "\n"
     "  -a, --area=DIR       look for the fonts under DIR, used as dvipeek uses -a and\n"
     "                       FONTDIR: a plain prefix, so end it with / or \\\n"
     "                       (default: $FONTDIR, else d:\\tex\\fonts\\pk\\)\n"
-    "  -m, --make=DIR       make the missing fonts into DIR/DPI/NAME.pk, for\n"
-    "                       FONTDIR=DIR/ dvipeek\n"
+    "  -m, --make=DIR       make the missing fonts into DIR/DPI/NAME.pk, and tell\n"
+    "                       the command line that previews with them\n"
     "  -d, --doubled        only the fonts of dvipeek's default\n"
     "  -s, --screen         only the fonts of dvipeek -s\n"
     "      --help           display this help and exit\n"
@@ -23,11 +23,13 @@ const char* const help_text =
     "\n"
     "A DVIFILE that cannot be opened is tried again with .dvi appended, as dvipeek\n"
     "does. Each PK file is listed on a line of its own: present, missing, made,\n"
-    "failed or refused (a font name that reaches outside the font directory), the\n"
-    "use (default or -s) and the file's name as dvipeek opens it.\n"
+    "failed or refused (a font name that reaches outside the font directory, or a\n"
+    "resolution below 1 dpi), the use (default or -s) and the file's name as dvipeek\n"
+    "opens it.\n"
     "\n"
     "Exit status: 0 if every font is present or was made, 1 if some are missing or\n"
-    "could not be made, 2 on a usage error or a DVI file that cannot be read.\n";
+    "could not be made, 2 on a usage error, a DVI file that cannot be read or a\n"
+    "listing that cannot be written.\n";
 
 const char* const version_text =
     "dvipeek-fonts (dvipeek) " DVIPEEK_VERSION "\n"

@@ -1,10 +1,16 @@
 #include "dvipeek-fonts/font_maker.h"
 
-#include <filesystem>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "common/process_runner.h"
-#include "common/scratch_directory.h"
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -12,84 +18,144 @@ namespace dvipeek_fonts {
 
 namespace {
 
-// The mode and base resolution that mktexpk makes every resolution from.
-constexpr const char* metafont_mode = "ljfour";
-constexpr int base_dpi = 600;
+constexpr int temporary_name_tries = 16;
 
-std::string last_line(const std::string& text) {
-    std::istringstream lines(text);
-    std::string line, last;
-    while (std::getline(lines, line)) {
-        if (!line.empty()) last = line;
+// A descriptor closed when it goes out of scope.
+class descriptor {
+public:
+    explicit descriptor(int fd) : fd_(fd) {}
+    ~descriptor() {
+        if (fd_ >= 0) close(fd_);
     }
-    return last;
-}
+    descriptor(const descriptor&) = delete;
+    descriptor& operator=(const descriptor&) = delete;
+    int get() const { return fd_; }
+    bool open() const { return fd_ >= 0; }
 
-// mktexpk's own account of a failure: its first line naming itself, else its last line.
-std::string mktexpk_complaint(const std::string& err) {
-    std::istringstream lines(err);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind("mktexpk: ", 0) == 0) return line;
+private:
+    int fd_;
+};
+
+std::string error_text() { return std::strerror(errno); }
+
+std::string why_not_made(const platform::tex_font_made& made, const std::string& font_name) {
+    switch (made.trouble) {
+        case platform::font_trouble::virtual_font:
+            return "a virtual font (.vf): dvipeek shows PK fonts only; `dvicopy doc.dvi flat.dvi` replaces "
+                   "virtual fonts by the fonts they are made of";
+        case platform::font_trouble::no_source:
+            return "no Metafont source or Type 1 font for " + font_name + " in the TeX installation";
+        case platform::font_trouble::not_made:
+        case platform::font_trouble::none:
+            break;
     }
-    return last_line(err);
+    return made.reason;
 }
 
-bool is_file(const std::string& path) {
+// The whole of the installation's file, which must be a regular one: a FIFO put in its
+// place would block the read for ever.
+std::optional<std::vector<std::uint8_t>> regular_file_bytes(const std::string& path, std::string& problem) {
+    const descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (!file.open() || fstat(file.get(), &info) != 0) {
+        problem = "cannot read " + path + ": " + error_text();
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        problem = path + " is not a regular file";
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buffer[65536];
+    for (ssize_t got; (got = read(file.get(), buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            problem = "cannot read " + path + ": " + error_text();
+            return std::nullopt;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    return bytes;
+}
+
+// The resolution's directory inside the font directory, created when missing and opened
+// only as a directory of its own: a symbolic link planted there is refused.
+int open_resolution_directory(const std::string& make_dir, const std::string& dpi, std::string& problem) {
     std::error_code error;
-    return !path.empty() && fs::is_regular_file(path, error);
+    fs::create_directories(make_dir, error);
+    const descriptor top(::open(make_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!top.open()) {
+        problem = "cannot open the directory " + make_dir + ": " + error_text();
+        return -1;
+    }
+    if (mkdirat(top.get(), dpi.c_str(), 0777) != 0 && errno != EEXIST) {
+        problem = "cannot make the directory " + make_dir + "/" + dpi + ": " + error_text();
+        return -1;
+    }
+    const int fd = openat(top.get(), dpi.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) problem = make_dir + "/" + dpi + " is not a directory (a symbolic link is not followed)";
+    return fd;
 }
 
-std::string found_by_kpsewhich(const needed_font& font, const std::string& work) {
-    const std::string file = font.font_name + "." + std::to_string(font.resolution) + "pk";
-    const tooling::process_run run = tooling::run_process({"kpsewhich", file}, work);
-    const std::string found = run.started && run.status == 0 ? last_line(run.out) : "";
-    return is_file(found) ? found : "";
+std::string random_suffix() {
+    static std::random_device source;
+    const std::uint64_t bits = (std::uint64_t{source()} << 32) | source();
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
+    return text;
 }
 
-font_making made_by_mktexpk(const needed_font& font, const std::string& work) {
-    const std::string dpi = std::to_string(font.resolution);
-    const tooling::process_run run =
-        tooling::run_process({"mktexpk", "--mfmode", metafont_mode, "--bdpi", std::to_string(base_dpi), "--mag",
-                              dpi + "/" + std::to_string(base_dpi), "--dpi", dpi, font.font_name},
-                             work);
-    if (!run.started) return {false, "", run.error + " (is TeX installed, with mktexpk on PATH?)"};
-    const std::string made = last_line(run.out);
-    if (run.status == 0 && is_file(made)) return {true, made, ""};
-    std::string complaint = mktexpk_complaint(run.err);
-    if (complaint.empty()) complaint = "mktexpk ended with status " + std::to_string(run.status);
-    return {false, "", complaint};
+bool write_all(int fd, const std::vector<std::uint8_t>& bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        done += static_cast<std::size_t>(wrote);
+    }
+    return fsync(fd) == 0;
 }
 
-// Copies beside the target and renames, so that a failure never leaves half a font where
-// the previewer would open it.
-std::string copy_into_place(const std::string& source, const std::string& target) {
-    std::error_code error;
-    const fs::path target_path(target);
-    fs::create_directories(target_path.parent_path(), error);
-    const fs::path part = target_path.string() + ".part";
-    if (!error) fs::copy_file(source, part, fs::copy_options::overwrite_existing, error);
-    if (!error) fs::rename(part, target_path, error);
-    if (!error) return "";
-    const std::string problem = "cannot write " + target + ": " + error.message();
-    fs::remove(part, error);
-    return problem;
+// Written to a new file of a random name beside the target, created only if no file of
+// that name exists and never through a link, then renamed over the target: a failure
+// leaves no half font where the previewer would open it, and a planted name is replaced,
+// not written through. The file gets the permissions the umask leaves.
+std::string write_into_place(const std::vector<std::uint8_t>& bytes, int directory, const std::string& file_name,
+                             const std::string& shown_directory) {
+    for (int attempt = 0; attempt < temporary_name_tries; ++attempt) {
+        const std::string temporary = "." + file_name + "." + random_suffix();
+        const descriptor file(openat(directory, temporary.c_str(),
+                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!file.open() && errno == EEXIST) continue;
+        if (!file.open()) return "cannot write in " + shown_directory + ": " + error_text();
+        std::string problem;
+        if (!write_all(file.get(), bytes)) problem = "cannot write in " + shown_directory + ": " + error_text();
+        if (problem.empty() && renameat(directory, temporary.c_str(), directory, file_name.c_str()) != 0) {
+            problem = "cannot put " + file_name + " into " + shown_directory + ": " + error_text();
+        }
+        if (!problem.empty()) unlinkat(directory, temporary.c_str(), 0);
+        return problem;
+    }
+    return "cannot find a free temporary name in " + shown_directory;
+}
+
+std::string install_font(const std::string& source, const std::string& make_dir, int dpi,
+                         const std::string& file_name) {
+    std::string problem;
+    const auto bytes = regular_file_bytes(source, problem);
+    if (!bytes) return problem;
+    const std::string dpi_name = std::to_string(dpi);
+    const descriptor directory(open_resolution_directory(make_dir, dpi_name, problem));
+    if (!directory.open()) return problem;
+    return write_into_place(*bytes, directory.get(), file_name, make_dir + "/" + dpi_name);
 }
 
 }  // namespace
 
-font_making make_font(const needed_font& font, const std::string& target) {
-    if (!font_name_is_safe(font.font_name)) {
-        return {false, "", "the name is not a plain file name for the TeX tools"};
-    }
-    const tooling::scratch_directory work;
-    if (!work.made()) return {false, "", "no temporary directory for mktexpk"};
-    font_making making{true, found_by_kpsewhich(font, work.path().string()), ""};
-    if (making.source.empty()) making = made_by_mktexpk(font, work.path().string());
-    if (!making.made) return making;
-    making.problem = copy_into_place(making.source, target);
-    making.made = making.problem.empty();
-    return making;
+font_making make_font(platform::tex_drive& tex, const needed_font& font, const std::string& make_dir) {
+    const platform::tex_font_made made = tex.make({font.font_name, font.resolution});
+    if (made.path.empty()) return {false, why_not_made(made, font.font_name)};
+    const std::string problem = install_font(made.path, make_dir, font.resolution, font.font_name + ".pk");
+    return {problem.empty(), problem};
 }
 
 }  // namespace dvipeek_fonts

@@ -1,21 +1,21 @@
-// Makes a PK file the previewer needs with the TeX installation's tools: an existing PK
-// file of that resolution found by kpsewhich, or a new one from mktexpk (Metafont in the
-// ljfour mode at 600 dpi, magnified to the resolution).
+// Makes a PK file the previewer needs into a font directory of one's own, with the TeX
+// drive's own code: the installation's PK file, made by mktexpk when it has none yet,
+// written into place so that a link planted in the directory is never followed.
 #pragma once
 
 #include <string>
 
 #include "dvipeek-fonts/needed_fonts.h"
+#include "platform/files/tex_drive.h"
 
 namespace dvipeek_fonts {
 
 struct font_making {
     bool made = false;
-    std::string source;   // where the font came from, when made
-    std::string problem;  // why it could not be made
+    std::string problem;  // why it could not be made, in one line
 };
 
-// Puts the font at the host path `target`, creating its directory.
-font_making make_font(const needed_font& font, const std::string& target);
+// Puts the font at make_dir/<dpi>/<name>.pk, creating the directories.
+font_making make_font(platform::tex_drive& tex, const needed_font& font, const std::string& make_dir);
 
 }  // namespace dvipeek_fonts

@@ -7,7 +7,10 @@
 #include "dvipeek-fonts/font_maker.h"
 #include "dvipeek-fonts/fonts_machine.h"
 #include "dvipeek-fonts/needed_fonts.h"
+#include "platform/console/printable_text.h"
 #include "platform/files/stream.h"
+#include "platform/files/tex_drive.h"
+#include "platform/host/host_settings.h"
 
 namespace dvipeek_fonts {
 
@@ -27,17 +30,21 @@ std::string font_dir_for(const fonts_request& request) {
     return font_dir_from(scripted::host_environment(font_dir_variable));
 }
 
+// The previewer puts nothing between the font directory and the resolution.
+void warn_of_a_run_together_prefix(const fonts_request& request, std::ostream& err) {
+    if (request.make_dir) return;
+    const auto variable = process_environment(font_dir_variable);
+    const bool from_variable = !request.area && variable && !variable->empty();
+    if (!request.area && !from_variable) return;
+    const std::string dir = request.area ? *request.area : *variable;
+    if (dir.back() == '/' || dir.back() == '\\') return;
+    const std::string named = request.area ? "-a " + dir : std::string(font_dir_variable) + "=" + dir;
+    err << tool_name << ": " << platform::printable_field(named)
+        << " does not end in / or \\: dvipeek runs the directory and the resolution together, as in the "
+           "names below\n";
+}
+
 const char* use_name(font_use use) { return use == font_use::doubled ? "default" : "-s"; }
-
-void report(std::ostream& out, const char* state, const needed_font& font) {
-    out << std::left << std::setw(9) << state << std::setw(8) << use_name(font.use)
-        << font.pk_path << std::endl;
-}
-
-bool present(const needed_font& font) {
-    const auto path = host_path_of(font.pk_path);
-    return path && platform::open_host_file(*path) != nullptr;
-}
 
 struct tally {
     int fonts = 0;
@@ -46,55 +53,113 @@ struct tally {
     int made = 0;
 };
 
-void handle_font(const needed_font& font, bool make, tally& counts, std::ostream& out,
-                 std::ostream& err) {
-    ++counts.fonts;
+// One run over the fonts: the TeX drive is asked once for each.
+class font_run {
+public:
+    font_run(const fonts_request& request, bool tex_drive_on, std::ostream& out, std::ostream& err)
+        : request_(request), tex_drive_on_(tex_drive_on), out_(out), err_(err) {}
+
+    void handle(const needed_font& font);
+    void summarize();
+    const tally& counts() const { return counts_; }
+
+private:
+    void report(const char* state, const needed_font& font) {
+        out_ << std::left << std::setw(9) << state << std::setw(8) << use_name(font.use)
+             << platform::printable_field(font.pk_path) << std::endl;
+    }
+    void refuse(const needed_font& font, const std::string& why) {
+        report("refused", font);
+        err_ << tool_name << ": " << why << '\n';
+        ++counts_.missing;
+    }
+    bool present(const needed_font& font) {
+        const auto path =
+            platform::host_file_for(font.pk_path, process_environment, tex_drive_on_ ? &tex_ : nullptr, false);
+        return path && platform::open_host_file(*path) != nullptr;
+    }
+
+    const fonts_request& request_;
+    bool tex_drive_on_;
+    std::ostream& out_;
+    std::ostream& err_;
+    platform::tex_drive tex_;
+    tally counts_;
+    bool missing_on_tex_drive_ = false;
+};
+
+void font_run::handle(const needed_font& font) {
+    ++counts_.fonts;
+    const std::string shown_name = platform::printable_field(font.font_name);
     if (font_name_leaves_directory(font.font_name)) {
-        report(out, "refused", font);
-        err << tool_name << ": the font name \"" << font.font_name
-            << "\" reaches outside the font directory; dvipeek does not open it either\n";
-        ++counts.missing;
-        return;
+        return refuse(font, "the font name \"" + shown_name +
+                                "\" reaches outside the font directory; dvipeek does not open it either");
+    }
+    if (font.resolution < 1) {
+        return refuse(font, shown_name + " at " + std::to_string(font.resolution) +
+                                " dpi: no PK file has a resolution below 1 dpi");
     }
     if (present(font)) {
-        report(out, "present", font);
-        ++counts.present;
+        report("present", font);
+        ++counts_.present;
         return;
     }
-    if (!make) {
-        report(out, "missing", font);
-        ++counts.missing;
+    if (!request_.make_dir) {
+        report("missing", font);
+        missing_on_tex_drive_ =
+            missing_on_tex_drive_ || (tex_drive_on_ && platform::on_tex_drive(font.pk_path, process_environment));
+        ++counts_.missing;
         return;
     }
-    const auto target = host_path_of(font.pk_path);
-    const font_making making =
-        target ? make_font(font, *target) : font_making{false, {}, "its drive is mapped to no directory"};
+    const font_making making = make_font(tex_, font, *request_.make_dir);
     if (making.made) {
-        report(out, "made", font);
-        ++counts.made;
+        report("made", font);
+        ++counts_.made;
         return;
     }
-    report(out, "failed", font);
-    err << tool_name << ": " << font.font_name << " at " << font.resolution
-        << " dpi cannot be made: " << making.problem << '\n';
-    ++counts.missing;
+    report("failed", font);
+    err_ << tool_name << ": " << shown_name << " at " << font.resolution
+         << " dpi cannot be made: " << platform::printable_field(making.problem) << '\n';
+    ++counts_.missing;
 }
 
-void summarize(const tally& counts, bool make, std::ostream& out) {
-    if (counts.fonts == 0) {
-        out << "no fonts are defined\n";
-    } else if (make) {
-        out << counts.fonts << " PK files: " << counts.made << " made, " << counts.present
-            << " present already, " << counts.missing << " could not be made\n";
-    } else if (counts.missing == 0) {
-        out << "all " << counts.fonts << " PK files are present\n";
+void font_run::summarize() {
+    if (counts_.fonts == 0) {
+        out_ << "no fonts are defined\n";
+    } else if (request_.make_dir) {
+        out_ << counts_.fonts << " PK files: " << counts_.made << " made, " << counts_.present
+             << " present already, " << counts_.missing << " could not be made\n";
+    } else if (counts_.missing == 0) {
+        out_ << "all " << counts_.fonts << " PK files are present\n";
     } else {
-        out << counts.missing << " of " << counts.fonts << " PK files are missing\n";
+        out_ << counts_.missing << " of " << counts_.fonts << " PK files are missing\n";
+    }
+    if (missing_on_tex_drive_) {
+        out_ << "dvipeek has the TeX installation make the missing ones when it first opens them\n";
+    }
+}
+
+// A word as the shell reads it back: quoted unless it holds only plain characters.
+std::string shell_word(const std::string& text) {
+    const bool plain = !text.empty() && text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                                "0123456789_./~:@%+=,-") == std::string::npos;
+    if (plain) return text;
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// How to preview each file with the fonts just made.
+void tell_how_to_preview(const fonts_request& request, const std::string& font_dir, std::ostream& out) {
+    const bool screen_only = request.uses.size() == 1 && request.uses.front() == font_use::screen;
+    for (const std::string& dvi_name : request.dvi_files) {
+        out << "preview with: " << platform::printable_field(shell_word(font_dir_variable + ("=" + font_dir)))
+            << " dvipeek " << (screen_only ? "-s " : "") << platform::printable_field(shell_word(dvi_name)) << '\n';
     }
 }
 
 int usage_error(const command_line_read& read, std::ostream& err) {
-    if (!read.error.empty()) err << tool_name << ": " << read.error << '\n';
+    if (!read.error.empty()) err << tool_name << ": " << platform::printable_field(read.error) << '\n';
     err << "Try '" << tool_name << " --help' for more information.\n";
     return trouble;
 }
@@ -109,22 +174,33 @@ int run_fonts_tool(int argc, char** argv, std::ostream& out, std::ostream& err) 
         case request_kind::usage_error: return usage_error(read, err);
         case request_kind::run: break;
     }
+    const platform::tex_drive_setting tex_drive = platform::read_tex_drive_setting(process_environment);
+    if (!tex_drive.error.empty()) {
+        err << tool_name << ": " << platform::printable_field(tex_drive.error) << '\n';
+        return trouble;
+    }
     const fonts_request& request = read.request;
     const std::string font_dir = font_dir_for(request);
+    warn_of_a_run_together_prefix(request, err);
     int status = all_fonts_present;
     std::vector<needed_font> fonts;
     for (const std::string& dvi_name : request.dvi_files) {
         needed_fonts_read needed = read_needed_fonts(dvi_name, font_dir, request.uses);
         if (!needed.error.empty()) {
-            err << tool_name << ": " << needed.error << '\n';
+            err << tool_name << ": " << platform::printable_field(needed.error) << '\n';
             status = trouble;
         }
         for (needed_font& font : needed.fonts) add_once(fonts, std::move(font));
     }
-    tally counts;
-    for (const needed_font& font : fonts) handle_font(font, request.make_dir.has_value(), counts, out, err);
-    if (status != trouble || !fonts.empty()) summarize(counts, request.make_dir.has_value(), out);
-    if (status == all_fonts_present && counts.missing > 0) status = fonts_missing;
+    font_run run(request, tex_drive.on, out, err);
+    for (const needed_font& font : fonts) run.handle(font);
+    if (status != trouble || !fonts.empty()) run.summarize();
+    if (request.make_dir && status != trouble && !fonts.empty()) tell_how_to_preview(request, font_dir, out);
+    if (status == all_fonts_present && run.counts().missing > 0) status = fonts_missing;
+    if (!out.flush()) {
+        err << tool_name << ": the listing cannot be written to standard output\n";
+        status = trouble;
+    }
     return status;
 }
 

@@ -84,15 +84,4 @@ bool font_name_leaves_directory(const std::string& font_name) {
     return !name_stays_in_font_dir(font_name);
 }
 
-bool font_name_is_safe(const std::string& font_name) {
-    if (font_name.empty() || font_name.front() == '-' || font_name == "." || font_name == "..") {
-        return false;
-    }
-    if (font_name_leaves_directory(font_name)) return false;
-    return std::all_of(font_name.begin(), font_name.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte > ' ' && byte < 0x7F;
-    });
-}
-
 }  // namespace dvipeek_fonts

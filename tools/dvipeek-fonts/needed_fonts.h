@@ -38,9 +38,4 @@ void add_once(std::vector<needed_font>& fonts, needed_font font);
 // A name with a directory separator or a drive, which the previewer does not open either.
 bool font_name_leaves_directory(const std::string& font_name);
 
-// A font's name from a DVI file that may be handed to the TeX tools: a plain file name in
-// the font directory, nothing that a tool would take for an option, no blank or control
-// character.
-bool font_name_is_safe(const std::string& font_name);
-
 }  // namespace dvipeek_fonts

@@ -10,15 +10,6 @@ std::string setting(const environment_lookup& environment, const std::string& na
     return environment(name).value_or("");
 }
 
-// On by default where the build has it; asked for by name, it must be there.
-std::string read_tex_drive(const std::string& value, bool& tex_drive) {
-    tex_drive = value != "off" && tex_drive::built_in();
-    if (value.empty() || value == "off") return "";
-    if (value != "on") return "DVIPEEK_TEX_DRIVE=" + value + ": no such choice (on, off)";
-    if (!tex_drive::built_in()) return "DVIPEEK_TEX_DRIVE=on: this dvipeek was built without kpathsea";
-    return "";
-}
-
 }  // namespace
 
 host_settings_read read_host_settings(const environment_lookup& environment) {
@@ -53,7 +44,19 @@ host_settings_read read_host_settings(const environment_lookup& environment) {
         read.error = std::move(parsed.error);
         if (!read.error.empty()) return read;
     }
-    read.error = read_tex_drive(setting(environment, "DVIPEEK_TEX_DRIVE"), read.settings.tex_drive);
+    tex_drive_setting tex = read_tex_drive_setting(environment);
+    read.settings.tex_drive = tex.on;
+    read.error = std::move(tex.error);
+    return read;
+}
+
+// On by default where the build has it; asked for by name, it must be there.
+tex_drive_setting read_tex_drive_setting(const environment_lookup& environment) {
+    const std::string value = setting(environment, "DVIPEEK_TEX_DRIVE");
+    tex_drive_setting read{value != "off" && tex_drive::built_in(), ""};
+    if (value.empty() || value == "off") return read;
+    if (value != "on") read.error = "DVIPEEK_TEX_DRIVE=" + value + ": no such choice (on, off)";
+    else if (!tex_drive::built_in()) read.error = "DVIPEEK_TEX_DRIVE=on: this dvipeek was built without kpathsea";
     return read;
 }
 

@@ -35,4 +35,12 @@ struct host_settings_read {
 
 host_settings_read read_host_settings(const environment_lookup& environment);
 
+struct tex_drive_setting {
+    bool on = false;
+    std::string error;  // empty when the setting makes sense
+};
+
+// DVIPEEK_TEX_DRIVE alone, for the font tool, which looks where the previewer looks.
+tex_drive_setting read_tex_drive_setting(const environment_lookup& environment);
+
 }  // namespace platform
