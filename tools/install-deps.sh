@@ -11,8 +11,10 @@ set -euo pipefail
 # The compiler, CMake, the libraries the programs link, and TeX to make documents and fonts.
 run=(g++ cmake make pkg-config libpng-dev libsdl2-dev libkpathsea-dev texlive-binaries texlive-base)
 # GoogleTest; tmux, Xvfb, xterm and the X tools the terminal and window tests drive; man for
-# the manual page tests; dpkg-shlibdeps for the package test.
-test=(libgtest-dev libgmock-dev tmux xvfb xdotool x11-apps python3-xlib xterm man-db groff-base dpkg-dev)
+# the manual page tests; dpkg-shlibdeps for the package test; LaTeX with Latin Modern and
+# Times for the documents the TeX drive is tested with.
+test=(libgtest-dev libgmock-dev tmux xvfb xdotool x11-apps python3-xlib xterm man-db groff-base dpkg-dev
+      texlive-latex-base lmodern texlive-fonts-recommended)
 bench=(libbenchmark-dev dvipng hyperfine)
 fuzz=(cmake make pkg-config libpng-dev clang)
 
