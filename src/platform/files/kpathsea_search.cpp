@@ -16,6 +16,19 @@
 #include <kpathsea/tex-glyph.h>
 #include <kpathsea/variable.h>
 
+// libkpathsea keeps some of its path caches for the process's life, and kpathsea_finish
+// does not free them all: the leak checker of a sanitizer build is told so.
+#if defined(__SANITIZE_ADDRESS__)
+#define DVIPEEK_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DVIPEEK_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef DVIPEEK_LEAK_CHECKED
+extern "C" const char* __lsan_default_suppressions() { return "leak:libkpathsea.so\n"; }
+#endif
+
 namespace platform {
 
 namespace {
