@@ -42,7 +42,7 @@ platform::environment_lookup lookup_in(std::map<std::string, std::string> values
     };
 }
 
-TEST(TexDrive, IsDriveDWhileNoSettingMapsIt) {
+TEST(TexDriveNames, IsDriveDWhileNoSettingMapsIt) {
     for (const std::string name : {"d:\\tex\\fonts\\pk\\240\\cmr10.pk", "D:240\\cmr10.pk", "d:"}) {
         EXPECT_TRUE(platform::on_tex_drive(name, lookup_in({}))) << name;
         EXPECT_TRUE(platform::on_tex_drive(name, lookup_in({{"DVIPEEK_DRIVE_D", ""}}))) << name;
@@ -53,7 +53,7 @@ TEST(TexDrive, IsDriveDWhileNoSettingMapsIt) {
     }
 }
 
-TEST(TexDrive, ServesTheFormDirectoryDpiNamePkOnly) {
+TEST(TexDriveNames, ServesTheFormDirectoryDpiNamePkOnly) {
     using font = platform::tex_font;
     const std::pair<const char*, std::optional<font>> rows[] = {
         {"d:\\tex\\fonts\\pk\\240\\cmr10.pk", font{"cmr10", 240}},

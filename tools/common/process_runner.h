@@ -1,7 +1,7 @@
 // Runs other programs with an argument vector (no shell, so no word of a command line is
 // ever taken apart or interpreted): to its end, with its status and both output streams
 // collected, or in the background while the caller drives it. The one place that spawns
-// processes for the fonts tool and the tests.
+// processes for the tests.
 #pragma once
 
 #include <chrono>

@@ -74,9 +74,9 @@ private:
         ++counts_.missing;
     }
     bool present(const needed_font& font) {
-        const auto path =
+        const auto file =
             platform::host_file_for(font.pk_path, process_environment, tex_drive_on_ ? &tex_ : nullptr, false);
-        return path && platform::open_host_file(*path) != nullptr;
+        return file && platform::open_host_file(file->path) != nullptr;
     }
 
     const fonts_request& request_;

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -101,6 +102,22 @@ std::optional<std::string> executable_path() {
     return std::string(path, static_cast<std::size_t>(length));
 }
 
+// The checksum in a TFM file's header: its first word after the twelve lengths.
+std::optional<std::uint32_t> tfm_checksum(const char* path) {
+    constexpr std::size_t checksum_at = 24;
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    unsigned char header[checksum_at + 4];
+    struct stat info {};
+    const bool read_whole = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                            pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+    close(fd);
+    if (!read_whole) return std::nullopt;
+    std::uint32_t checksum = 0;
+    for (std::size_t i = checksum_at; i < sizeof header; ++i) checksum = checksum << 8 | header[i];
+    return checksum;
+}
+
 std::optional<std::string> variable(kpathsea kpse, const char* name) {
     char* value = kpathsea_var_value(kpse, name);
     if (value == nullptr) return std::nullopt;
@@ -183,6 +200,21 @@ bool kpathsea_search::has_virtual_font(const std::string& font_name) {
     return has;
 }
 
+std::optional<std::uint32_t> kpathsea_search::outline_font_checksum(const std::string& font_name) {
+    captured_errors errors;
+    const kpathsea kpse = errors.ready() ? opened().kpse : nullptr;
+    if (kpse == nullptr) return std::nullopt;
+    char* source = kpathsea_find_file(kpse, font_name.c_str(), kpse_mf_format, 0);
+    const bool from_metafont = source != nullptr;
+    std::free(source);
+    if (from_metafont) return std::nullopt;
+    char* tfm = kpathsea_find_file(kpse, font_name.c_str(), kpse_tfm_format, 0);
+    if (tfm == nullptr) return std::nullopt;
+    const auto checksum = tfm_checksum(tfm);
+    std::free(tfm);
+    return checksum;
+}
+
 bool kpathsea_search::makes_fonts() {
     captured_errors errors;
     const kpathsea kpse = errors.ready() ? opened().kpse : nullptr;
@@ -207,6 +239,8 @@ kpathsea_answer kpathsea_search::find_pk(const std::string&, int, bool) {
 }
 
 bool kpathsea_search::has_virtual_font(const std::string&) { return false; }
+
+std::optional<std::uint32_t> kpathsea_search::outline_font_checksum(const std::string&) { return std::nullopt; }
 
 bool kpathsea_search::makes_fonts() { return false; }
 

@@ -4,6 +4,7 @@
 // is collected, never left on the program's standard error.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,9 @@ public:
     kpathsea_answer find_pk(const std::string& font_name, int dpi, bool make);
     // Whether the installation has a virtual font (.vf) of that name.
     bool has_virtual_font(const std::string& font_name);
+    // For a font the installation has no Metafont source of, whose PK files are thus made
+    // from an outline font: the checksum of its TFM file, which TeX put into the DVI file.
+    std::optional<std::uint32_t> outline_font_checksum(const std::string& font_name);
     // Whether the installation lets kpathsea make fonts (MKTEXPK is not turned off).
     bool makes_fonts();
 

@@ -5,14 +5,18 @@
 #pragma once
 
 #include <compare>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files/dos_names.h"
 #include "platform/files/kpathsea_search.h"
+#include "platform/files/stream.h"
 
 namespace platform {
 
@@ -37,8 +41,16 @@ enum class font_trouble {
     not_made,      // anything else: see the reason
 };
 
+// A PK file on the host, and the checksum it is served with where its own cannot be
+// TeX's: ps2pk, which makes the PK files of outline fonts, gives them one of its own
+// making, never that of the TFM file TeX used, and the previewer would refuse them.
+struct located_file {
+    std::string path;
+    std::optional<std::uint32_t> checksum;
+};
+
 struct tex_font_made {
-    std::string path;  // the PK file; empty when there is none
+    located_file file;  // its path is empty when there is none
     font_trouble trouble = font_trouble::none;
     std::string reason;  // for not_made: mktexpk's or kpathsea's own words
 };
@@ -50,13 +62,14 @@ public:
     static bool built_in() { return kpathsea_search::built_in(); }
 
     // The installation's PK file for the font; none when it has none yet. Nothing is made.
-    std::optional<std::string> find(const tex_font& font);
+    std::optional<located_file> find(const tex_font& font);
     // The installation's PK file, made by mktexpk when there is none yet (`making` is told
     // just before). Each font is asked of the installation once a run.
     tex_font_made make(const tex_font& font, const font_making_observer& making = {});
 
 private:
     tex_font_made made_now(const tex_font& font, const font_making_observer& making);
+    located_file served(const std::string& path, const std::string& font_name);
 
     kpathsea_search search_;
     std::map<tex_font, tex_font_made> made_;
@@ -65,7 +78,12 @@ private:
 // The host file of a DOS name where the TeX drive is in place (`tex` is none while it is
 // off): on it the installation's PK file, made first when `make` asks for it; on any other
 // drive host_path_for's.
-std::optional<std::string> host_file_for(const std::string& dos_name, const environment_lookup& environment,
-                                         tex_drive* tex, bool make, const font_making_observer& making = {});
+std::optional<located_file> host_file_for(const std::string& dos_name, const environment_lookup& environment,
+                                          tex_drive* tex, bool make, const font_making_observer& making = {});
+// The file as a stream, with the checksum it is served with.
+std::unique_ptr<stream> open_located_file(const located_file& file);
+// Sets the checksum in the preamble of a PK file's bytes; bytes that hold no whole PK
+// preamble stay as they are.
+void set_pk_checksum(std::vector<std::uint8_t>& bytes, std::uint32_t checksum);
 
 }  // namespace platform

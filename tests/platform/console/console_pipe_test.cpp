@@ -2,12 +2,12 @@
 // end of input and break signals.
 #include "platform/console/console.h"
 
+#include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <csignal>
 #include <stdexcept>
@@ -145,11 +145,17 @@ TEST(ConsoleProgress, OnATerminalIsErasedBeforeTheNextOutputAndElsewhereNeverWri
         c.write_out("prompt");
         c.flush();
     }
-    char text[256] = {};
-    const ssize_t got = read(reader, text, sizeof text);
-    // The terminal turns each line feed it passes on into CR LF; none may come.
-    EXPECT_EQ(std::string(text, static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
-              "\rmaking font 1: cmr10\x1b[K\rmaking font 2: a?b\x1b[K\r\x1b[K");
+    // The terminal passes the bytes on in pieces of its own choosing: read until as many have
+    // come as are expected (the terminal would turn a line feed into two bytes).
+    const std::string expected = "\rmaking font 1: cmr10\x1b[K\rmaking font 2: a?b\x1b[K\r\x1b[K";
+    std::string written;
+    for (pollfd ready{reader, POLLIN, 0}; written.size() < expected.size() && poll(&ready, 1, 10000) == 1;) {
+        char text[256];
+        const ssize_t got = read(reader, text, sizeof text);
+        if (got <= 0) break;
+        written.append(text, static_cast<std::size_t>(got));
+    }
+    EXPECT_EQ(written, expected);
     EXPECT_EQ(file_text(err_file), "");
     EXPECT_EQ(file_text(out), "promptprompt");
     std::fclose(out);

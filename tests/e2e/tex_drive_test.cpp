@@ -1,0 +1,236 @@
+// The TeX drive as a user meets it: documents just made by TeX previewed with no set-up,
+// their fonts made by mktexpk on first use and found at once on the next run, the program's
+// own output exactly as with every font present, progress only on a terminal, and the
+// drive turned off as before. Each test has a font cache of its own.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "e2e/terminal_tmux.h"
+#include "fonts_tool/fonts_tool_support.h"
+#include "platform/files/tex_drive.h"
+#include "support/dvi_writer.h"
+#include "support/processes.h"
+
+using namespace test_support;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Enter at the prompt, then Space for the middle band and Space for the bottom band.
+const std::string three_bands = "\n  ";
+
+const char* const plain_document =
+    "\\font\\big=cmr10 scaled \\magstep1\n"
+    "Plain \\TeX\\ with {\\bf bold}, {\\it italic} and {\\big larger} type,\n"
+    "and $\\sum_{i=1}^n x_i^2 \\over \\sqrt{y}$ in mathematics.\n"
+    "\\bye\n";
+
+const char* const latex_document =
+    "\\documentclass{article}\n"
+    "\\begin{document}\n"
+    "\\section{A section}\n"
+    "Text in \\LaTeX{} with \\emph{emphasis}, \\textsf{sans serif} and $e^{i\\pi}+1=0$.\n"
+    "\\end{document}\n";
+
+const char* const latin_modern_document =
+    "\\documentclass{article}\n"
+    "\\usepackage[T1]{fontenc}\n"
+    "\\usepackage{lmodern}\n"
+    "\\begin{document}\n"
+    "Latin Modern: \\textbf{bold}, \\emph{italic}, ``quotes'' and \\'accents.\n"
+    "\\end{document}\n";
+
+const char* const times_document =
+    "\\documentclass{article}\n"
+    "\\usepackage{mathptmx}\n"
+    "\\begin{document}\n"
+    "Times, in a virtual font.\n"
+    "\\end{document}\n";
+
+int lit_pixels(const pbm_picture& picture) {
+    int lit = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) lit += picture.lit(x, y);
+    }
+    return lit;
+}
+
+class TexDrive : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!platform::tex_drive::built_in()) GTEST_SKIP() << "dvipeek was built without kpathsea";
+        if (!tex_installed() || !tool_found("latex")) {
+            GTEST_SKIP() << "tex, latex and mktexpk are not on PATH: these tests need a TeX installation "
+                            "(Debian's texlive-base, texlive-latex-base, lmodern, which tools/install-deps.sh "
+                            "installs)";
+        }
+    }
+
+    // The document typeset in the scratch directory by plain TeX or LaTeX.
+    std::string typeset(const std::string& name, const std::string& engine, const std::string& source) {
+        std::ofstream(work.file(name + ".tex")) << source;
+        const process_run run = run_process({engine, "-interaction=nonstopmode", name + ".tex"},
+                                            work.path().string(), environment());
+        EXPECT_EQ(run.status, 0) << engine << " " << name << "\n" << run.out;
+        return work.file(name);
+    }
+
+    // A font cache of the test's own, whatever the installation's mktex.cnf chooses.
+    std::map<std::string, std::string> cache(const std::string& name) const {
+        return {{"TEXMFVAR", work.file(name + "/texmf-var")}, {"VARTEXFONTS", work.file(name + "/texfonts")}};
+    }
+    std::vector<std::string> environment() const { return test_environment(cache("cache")); }
+
+    // dvipeek with no FONTDIR and no drive setting: an empty variable counts as unset.
+    process_result preview(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {
+        env.merge(cache("cache"));
+        env.emplace("DVIPEEK_TEX_DRIVE", "");
+        return run_dvipeek(args, three_bands, env);
+    }
+    process_result preview_from(const std::string& font_dir, const std::vector<std::string>& args) {
+        return run_dvipeek(args, three_bands, {{"FONTDIR", font_dir}});
+    }
+
+    static void expect_same_run(const process_result& got, const process_result& expected, const std::string& what) {
+        EXPECT_EQ(got.status, expected.status) << what;
+        EXPECT_EQ(got.out, expected.out) << what;
+        EXPECT_EQ(got.err, expected.err) << what;
+        ASSERT_EQ(got.pictures.size(), expected.pictures.size()) << what << "\n" << got.err;
+        for (std::size_t band = 0; band < got.pictures.size(); ++band) {
+            EXPECT_EQ(got.pictures[band].bits, expected.pictures[band].bits) << what << ", band " << band;
+        }
+    }
+
+    scratch_directory work;
+};
+
+TEST_F(TexDrive, FixturesLookAsWithTheirBundledFontsAndPrintTheSame) {
+    // Fonts made by tools/make-tex-fixtures.sh, at magsteps and at both resolutions.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"tests/fixtures/tex/magstep"}, {"-s", "tests/fixtures/tex/magstep"},
+          {"tests/fixtures/tex/pages"}}) {
+        const std::string shown = testing::PrintToString(args);
+        const process_result made = preview(args);
+        ASSERT_EQ(made.pictures.size(), 3u) << shown << "\n" << made.err;
+        expect_same_run(made, preview_from("tests/fixtures/tex/fonts/", args), shown);
+        EXPECT_GT(lit_pixels(made.pictures[0]), 1000) << shown;
+    }
+}
+
+TEST_F(TexDrive, PlainAndLatexDocumentsLookAsWithFontsMadeByTheFontsTool) {
+    const std::string plain = typeset("plain", "tex", plain_document);
+    const std::string latex = typeset("latex", "latex", latex_document);
+    std::map<std::string, std::string> elsewhere = cache("tool");  // made apart, not copied
+    const process_run made = run_fonts_binary({"--make", work.file("fonts"), "-d", plain + ".dvi", latex + ".dvi"},
+                                              elsewhere);
+    ASSERT_EQ(made.status, 0) << made.out << made.err;
+    for (const std::string& document : {plain, latex}) {
+        const process_result from_tex = preview({document});
+        ASSERT_EQ(from_tex.pictures.size(), 3u) << document << "\n" << from_tex.err;
+        // The run that makes the fonts says exactly what a run with every font present says.
+        expect_same_run(from_tex, preview_from(work.file("fonts") + "/", {document}), document);
+        EXPECT_GT(lit_pixels(from_tex.pictures[0]), 500) << document;
+    }
+}
+
+TEST_F(TexDrive, FontsMadeOnceAreFoundOnTheNextRunWithoutMktexpk) {
+    const std::string plain = typeset("plain", "tex", plain_document);
+    const process_result first = preview({plain});
+    ASSERT_EQ(first.pictures.size(), 3u) << first.err;
+    // With no mktexpk to be found, only fonts already made can be had.
+    const process_result again = preview({plain}, {{"PATH", "/nonexistent"}});
+    expect_same_run(again, first, "the second run");
+    const process_result none_made = preview({typeset("other", "tex", "\\font\\x=cmr9 \\x nine\\bye\n")},
+                                             {{"PATH", "/nonexistent"}});
+    EXPECT_NE(none_made.err.find("PK file d:\\tex\\fonts\\pk\\240\\cmr9.pk could not be opened"),
+              std::string::npos)
+        << none_made.err;
+}
+
+TEST_F(TexDrive, LatinModernTypeOneFontsPreviewWithNoSetUp) {
+    const std::string document = typeset("lm", "latex", latin_modern_document);
+    const process_result run = preview({document});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "");
+    ASSERT_EQ(run.pictures.size(), 3u) << run.err;
+    EXPECT_GT(lit_pixels(run.pictures[0]), 500);
+}
+
+TEST_F(TexDrive, AFontThatCannotBeMadeEndsWithThePreviewersMessageAsWithTheDriveOff) {
+    dvi_writer w;
+    w.pre().define(font10(0, "cmnosuchfont")).bop(1).eop().post();
+    const std::string dvi = work.file("missing.dvi");
+    write_file(dvi, w.bytes);
+    const process_result made = preview({dvi});
+    const std::string message = "Err-- PK file d:\\tex\\fonts\\pk\\240\\cmnosuchfont.pk could not be opened\n\n";
+    EXPECT_EQ(made.status, 1);
+    EXPECT_NE(made.err.find(message), std::string::npos) << made.err;
+    EXPECT_EQ(made.out, "");
+    const process_result off = run_dvipeek({dvi}, three_bands, {{"DVIPEEK_TEX_DRIVE", "off"}});
+    EXPECT_EQ(made.err, off.err);
+}
+
+TEST_F(TexDrive, TurnedOffTheDefaultDirectoryHoldsNoFontsAndNothingIsMade) {
+    const std::string plain = typeset("plain", "tex", plain_document);
+    std::map<std::string, std::string> env = cache("cache");
+    env["DVIPEEK_TEX_DRIVE"] = "off";
+    const process_result off = run_dvipeek({plain}, three_bands, env);
+    EXPECT_EQ(off.status, 1);
+    EXPECT_EQ(off.out, "");
+    EXPECT_NE(off.err.find("Err-- PK file d:\\tex\\fonts\\pk\\"), std::string::npos) << off.err;
+    EXPECT_FALSE(fs::exists(work.file("cache"))) << "no font was made";
+    // DVIPEEK_DRIVE_D keeps its meaning: a plain directory, and no TeX drive.
+    const process_result mapped = preview({plain}, {{"DVIPEEK_DRIVE_D", work.file("nothing")}});
+    EXPECT_NE(mapped.err.find("could not be opened"), std::string::npos) << mapped.err;
+    EXPECT_FALSE(fs::exists(work.file("cache")));
+}
+
+TEST_F(TexDrive, AVirtualFontGetsTheFontsToolsExplanationAndDvicopyMendsIt) {
+    const std::string document = typeset("times", "latex", times_document);
+    const process_run run = run_fonts_binary({"--make", work.file("fonts"), "-d", document + ".dvi"}, cache("cache"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("dvipeek-fonts: ptmr7t at 240 dpi cannot be made: a virtual font (.vf): dvipeek shows "
+                           "PK fonts only; `dvicopy doc.dvi flat.dvi` replaces virtual fonts by the fonts they "
+                           "are made of\n"),
+              std::string::npos)
+        << run.err;
+    // What the explanation says to do: the fonts the virtual ones are made of are Type 1.
+    const process_run flat = run_process({"dvicopy", document + ".dvi", work.file("flat.dvi")}, "", environment());
+    ASSERT_EQ(flat.status, 0) << flat.err;
+    const process_result shown = preview({work.file("flat")});
+    EXPECT_EQ(shown.err, "");
+    ASSERT_EQ(shown.pictures.size(), 3u);
+    EXPECT_GT(lit_pixels(shown.pictures[0]), 200);
+}
+
+TEST_F(TexDrive, ProgressShowsOnATerminalAndIsGoneBeforeThePrompt) {
+    if (!tool_found("tmux") || !tool_found("script")) GTEST_SKIP() << "tmux and script (util-linux) are needed";
+    const std::string plain = typeset("hello", "tex", "Hello\\bye\n");
+    // script records every byte the program writes to the terminal that tmux shows.
+    std::ofstream run_script(work.file("run.sh"));
+    run_script << "cd '" << work.path().string() << "'\n"
+               << "unset FONTDIR DVIPEEK_DRIVE_D DVIPEEK_TEX_DRIVE DVIPEEK_SNAPSHOT DISPLAY WAYLAND_DISPLAY\n"
+               << "export DVIPEEK_MONITOR=none TEXMFVAR='" << work.file("cache/texmf-var") << "' VARTEXFONTS='"
+               << work.file("cache/texfonts") << "'\n"
+               << "timeout --foreground 120 script -qfec \"'" << DVIPEEK_BINARY << "' hello\" typescript\n"
+               << "exec sleep 120\n";
+    run_script.close();
+    tmux_session tmux("sh '" + work.file("run.sh") + "'", 100, 20);
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(wait_until([&] { return screen_holds(tmux.screen(), "Hit <CR> to begin preview..."); },
+                           std::chrono::seconds(60)))
+        << show_screen(tmux.screen());
+    EXPECT_FALSE(screen_holds(tmux.screen(), "making")) << show_screen(tmux.screen());
+    tmux.send_keys("Enter");
+    tmux.send_keys("q");
+    std::ifstream typescript(work.file("typescript"), std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(typescript)), std::istreambuf_iterator<char>());
+    const std::string progress = "\rdvipeek: making font 1 with the TeX installation: cmr10 at 240 dpi\x1b[K";
+    const std::size_t shown_at = written.find(progress);
+    ASSERT_NE(shown_at, std::string::npos) << written;
+    EXPECT_NE(written.find("\r\x1b[K\aHit <CR>", shown_at), std::string::npos) << written;
+}
+
+}  // namespace
