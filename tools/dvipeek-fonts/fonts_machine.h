@@ -5,9 +5,6 @@
 // set.
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "driver/scripted_machine.h"
 
 namespace dvipeek_fonts {
@@ -20,8 +17,5 @@ public:
         use_host_files();
     }
 };
-
-// The host file that the previewer opens for a DOS name; none on a drive not mapped.
-std::optional<std::string> host_path_of(const std::string& dos_name);
 
 }  // namespace dvipeek_fonts

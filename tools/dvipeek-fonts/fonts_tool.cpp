@@ -33,7 +33,7 @@ std::string font_dir_for(const fonts_request& request) {
 // The previewer puts nothing between the font directory and the resolution.
 void warn_of_a_run_together_prefix(const fonts_request& request, std::ostream& err) {
     if (request.make_dir) return;
-    const auto variable = process_environment(font_dir_variable);
+    const auto variable = scripted::host_environment(font_dir_variable);
     const bool from_variable = !request.area && variable && !variable->empty();
     if (!request.area && !from_variable) return;
     const std::string dir = request.area ? *request.area : *variable;
@@ -75,7 +75,7 @@ private:
     }
     bool present(const needed_font& font) {
         const auto file =
-            platform::host_file_for(font.pk_path, process_environment, tex_drive_on_ ? &tex_ : nullptr, false);
+            platform::host_file_for(font.pk_path, scripted::host_environment, tex_drive_on_ ? &tex_ : nullptr, false);
         return file && platform::open_host_file(file->path) != nullptr;
     }
 
@@ -107,7 +107,7 @@ void font_run::handle(const needed_font& font) {
     if (!request_.make_dir) {
         report("missing", font);
         missing_on_tex_drive_ =
-            missing_on_tex_drive_ || (tex_drive_on_ && platform::on_tex_drive(font.pk_path, process_environment));
+            missing_on_tex_drive_ || (tex_drive_on_ && platform::on_tex_drive(font.pk_path, scripted::host_environment));
         ++counts_.missing;
         return;
     }
@@ -174,7 +174,7 @@ int run_fonts_tool(int argc, char** argv, std::ostream& out, std::ostream& err) 
         case request_kind::usage_error: return usage_error(read, err);
         case request_kind::run: break;
     }
-    const platform::tex_drive_setting tex_drive = platform::read_tex_drive_setting(process_environment);
+    const platform::tex_drive_setting tex_drive = platform::read_tex_drive_setting(scripted::host_environment);
     if (!tex_drive.error.empty()) {
         err << tool_name << ": " << platform::printable_field(tex_drive.error) << '\n';
         return trouble;
