@@ -28,6 +28,8 @@
 #endif
 #ifdef DVIPEEK_LEAK_CHECKED
 extern "C" const char* __lsan_default_suppressions() { return "leak:libkpathsea.so\n"; }
+// Quietly: the program's standard error is its own.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
 namespace platform {
