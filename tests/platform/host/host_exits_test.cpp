@@ -77,7 +77,7 @@ private:
 TEST(HostExits, ALibrarysExitGivesBackTheMainScreenTheCursorAndTheTerminalSettings) {
     auto child = start_on_terminal([] {
         report_terminal_at_exit();
-        platform::install_machine(platform::make_host_machine(platform::adapter_kind::hercules,
+        platform::install_machine(platform::make_host_machine(platform::host_settings{},
                                                               std::make_unique<exiting_monitor>(), std::nullopt)
                                       .release());
         reset_program_state();
