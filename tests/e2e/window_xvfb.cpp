@@ -1,17 +1,11 @@
 #include "e2e/window_xvfb.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-
 namespace test_support {
 
 namespace {
 
-constexpr int first_display = 140;
 // Debian's own Python, which python3-xlib serves, whatever python3 comes first on PATH.
 constexpr const char* python_with_xlib = "/usr/bin/python3";
-constexpr int displays_to_try = 50;
 
 std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
@@ -47,20 +41,21 @@ std::uint32_t channel(std::uint32_t pixel, std::uint32_t mask) {
 
 xvfb_display::xvfb_display() {
     if (!tool_found("Xvfb")) return;
-    // A display number of this process's own, so tests running side by side do not meet.
-    for (int i = 0; i < displays_to_try && !started_; ++i) {
-        const int number = first_display + (getpid() + i) % 500;
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-            continue;
-        name_ = ":" + std::to_string(number);
-        server_ = std::make_unique<background_process>(
-            // Bounded, so that a test that dies leaves no server behind for long.
-            std::vector<std::string>{"timeout", "180", "Xvfb", name_, "-screen", "0", "1600x1200x24", "-nolisten", "tcp"},
-            std::vector<std::string>{});
-        started_ = wait_until([&] { return std::filesystem::exists(socket); }, std::chrono::seconds(10));
-        if (!started_) server_.reset();
-    }
+    // Xvfb picks a free display itself and writes its number once it listens, so servers of
+    // tests running side by side can never meet on one display.
+    const std::string number_file = dir_.file("display");
+    server_ = std::make_unique<background_process>(
+        // Bounded, so that a test that dies leaves no server behind for long.
+        std::vector<std::string>{"timeout", "180", "Xvfb", "-displayfd", "1", "-screen", "0", "1600x1200x24",
+                                 "-nolisten", "tcp"},
+        std::vector<std::string>{}, number_file);
+    started_ = wait_until([&] {
+        const std::string text = read_file(number_file);
+        if (text.empty() || text.back() != '\n') return false;
+        name_ = ":" + text.substr(0, text.size() - 1);
+        return true;
+    });
+    if (!started_) server_.reset();
 }
 
 process_run x_window::x_tool(std::vector<std::string> argv) const {

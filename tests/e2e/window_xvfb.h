@@ -19,6 +19,7 @@ public:
     const std::string& name() const { return name_; }
 
 private:
+    scratch_directory dir_;
     std::string name_;
     std::unique_ptr<background_process> server_;
     bool started_ = false;
