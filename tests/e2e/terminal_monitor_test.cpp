@@ -32,12 +32,12 @@ bool tmux_may_pass_sixel() {
 // exit status, and then keeps the pane open so that its screen can be read.
 class previewer_in_tmux {
 public:
-    explicit previewer_in_tmux(bool broken_page2 = false) {
-        write_rules_document(dir_.file("rules.dvi"), broken_page2);
+    explicit previewer_in_tmux(bool broken_page2 = false, const std::string& watch = "") {
+        write_rules_document(document(), broken_page2);
         std::ofstream(dir_.file("run.sh"))
             << "cd '" << dir_.path().string() << "'\n"
             << "unset DISPLAY WAYLAND_DISPLAY DVIPEEK_TERMINAL_GRAPHICS DVIPEEK_SNAPSHOT DVIPEEK_ADAPTER\n"
-            << "export DVIPEEK_MONITOR=auto\n"
+            << "export DVIPEEK_MONITOR=auto DVIPEEK_WATCH='" << watch << "'\n"
             << (tmux_may_pass_sixel() ? "export DVIPEEK_TERMINAL_GRAPHICS=braille\n" : "")
             << "stty -g > stty.before\n"
             // Bounded, so that a test that dies leaves nothing running for long.
@@ -50,6 +50,7 @@ public:
     }
 
     tmux_session& tmux() { return *session_; }
+    std::string document() const { return dir_.file("rules.dvi"); }
     bool ended() const { return std::filesystem::exists(dir_.file("status")); }
     std::string status() const { return read_file(dir_.file("status")); }
     std::string stty_before() const { return read_file(dir_.file("stty.before")); }
@@ -227,6 +228,27 @@ TEST(terminal_monitor_in_tmux, ctrl_c_in_graphics_mode_gives_the_terminal_back) 
     ASSERT_TRUE(shows_braille(run.tmux()));
     run.tmux().send_keys("C-c");
     expect_terminal_given_back(run, before, "Ctrl-C");
+}
+
+TEST(terminal_monitor_in_tmux, a_watched_document_comes_back_on_the_same_screen) {
+    skip_without_tmux();
+    previewer_in_tmux run(false, "auto");
+    ASSERT_TRUE(run.shows("Hit <CR> to begin preview..."));
+    const std::vector<std::string> before = run.tmux().screen();
+    run.tmux().send_keys("Enter");
+    ASSERT_TRUE(shows_braille(run.tmux()));
+    const std::vector<std::string> page1 = run.tmux().screen();
+    run.tmux().send_keys("Enter");
+    ASSERT_TRUE(changed_to_braille(run.tmux(), page1));
+    const std::vector<std::string> page2 = run.tmux().screen();
+    // Page 2 now ends in an undefined command: the replay stops on page 1.
+    write_rules_document(run.document(), true);
+    ASSERT_TRUE(changed_to_braille(run.tmux(), page2)) << show_screen(run.tmux().screen());
+    EXPECT_EQ(run.tmux().pane_format("#{alternate_on}"), "1") << "never left";
+    EXPECT_EQ(run.tmux().pane_format("#{cursor_flag}"), "0");
+    expect_rule_band(run.tmux().screen(), page1_rule, pane_columns, pane_rows, "page 1 again");
+    run.tmux().send_keys("q");
+    expect_terminal_given_back(run, before, "q after a reload");
 }
 
 }  // namespace
