@@ -72,13 +72,14 @@ std::string without_leak_check() {
 
 class previewer_in_window {
 public:
-    explicit previewer_in_window(const std::string& phosphor = "") {
-        write_rules_document(dir_.file("rules.dvi"));
+    explicit previewer_in_window(const std::string& phosphor = "", const std::string& watch = "") {
+        write_rules_document(document());
         process_ = std::make_unique<background_process>(
             std::vector<std::string>{DVIPEEK_BINARY, dir_.file("rules.dvi")},
             tooling::environment_with({{"DISPLAY", x_.name()},
                                        {"DVIPEEK_MONITOR", "auto"},
                                        {"DVIPEEK_PHOSPHOR", phosphor},
+                                       {"DVIPEEK_WATCH", watch},
                                        {"DVIPEEK_SNAPSHOT", ""},
                                        {"DVIPEEK_ADAPTER", ""},
                                        {"WAYLAND_DISPLAY", ""},
@@ -88,6 +89,7 @@ public:
 
     const xvfb_display& x() const { return x_; }
     background_process& process() { return *process_; }
+    std::string document() const { return dir_.file("rules.dvi"); }
     std::string err() const { return read_file(dir_.file("stderr")); }
 
     // Waits until the window shows the rule (or nothing) as it should.
@@ -172,6 +174,24 @@ TEST_F(window_monitor_under_xvfb, closing_the_window_is_a_console_break) {
     ASSERT_TRUE(run.process().wait_for_end());
     EXPECT_EQ(run.process().status(), 1);
     EXPECT_EQ(run.err(), "");
+}
+
+TEST_F(window_monitor_under_xvfb, a_watched_document_comes_back_in_the_same_window) {
+    previewer_in_window run("", "auto");
+    ASSERT_TRUE(run.x().started());
+    const auto window = x_window::find(run.x(), "dvipeek");
+    ASSERT_NE(window, nullptr) << run.err();
+    run.process().write_input("\n");
+    run.expect_shows(*window, &page1_rule, white, "page 1");
+    window->press("Return");
+    run.expect_shows(*window, &page2_rule, white, "page 2");
+    // Page 2 now ends in an undefined command: the replay stops on page 1, and says why.
+    write_rules_document(run.document(), true);
+    run.expect_shows(*window, &page1_rule, white, "page 1 again, in the window opened first");
+    window->press("q");
+    ASSERT_TRUE(run.process().wait_for_end());
+    EXPECT_EQ(run.process().status(), 1);
+    EXPECT_EQ(run.err(), "\n" + std::string(DVIPEEK_BINARY) + ": Err-- 250 is an undefined command\n\n") << "once";
 }
 
 }  // namespace
