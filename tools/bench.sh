@@ -2,8 +2,9 @@
 # Runs every benchmark of dvipeek with one command: the Google Benchmark programs (bands,
 # first use of glyphs, start-up, monitors), then the whole 320-page document as a process
 # beside dvipng -D 120 in the same run, with the ratio of the two, the peak memory of both
-# passes, and the reload latency of DVIPEEK_WATCH=on at the document's end. Extra arguments
-# go to the benchmark program (e.g. --benchmark_filter=band).
+# passes, the start-up with fonts from the TeX drive, and the reload latency of
+# DVIPEEK_WATCH=on at the document's end. Extra arguments go to the benchmark program
+# (e.g. --benchmark_filter=band).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh bench
@@ -74,6 +75,26 @@ echo
 echo "== start-up and first band as a process (48 fonts from the postamble, then q)"
 hyperfine --warmup 3 --min-runs 20 -n "dvipeek manyfonts" \
     "'$work/dvipeek-pass' '$documents/manyfonts' '$work/enter-q'"
+
+echo
+echo "== start-up from the TeX drive (no FONTDIR): the same 48 fonts made once by mktexpk into a fresh font cache, then found there"
+cat >"$work/tex-drive-pass" <<EOF
+#!/bin/sh
+env -u FONTDIR -u DVIPEEK_DRIVE_D TEXMFVAR='$work/texmf-var' VARTEXFONTS='$work/texfonts' DVIPEEK_TEX_DRIVE=on \\
+    DVIPEEK_MONITOR=none '$build/dvipeek' "\$1" <"\$2" >"$work/out" 2>"$work/err"
+test \$? -eq 1 && test ! -s "$work/err"
+EOF
+chmod +x "$work/tex-drive-pass"
+start=$(date +%s%N)
+"$work/tex-drive-pass" "$documents/manyfonts" "$work/enter-q" || {
+    echo "the TeX drive did not serve every font of manyfonts" >&2
+    cat "$work/err" >&2
+    exit 1
+}
+echo "first start-up, making the fonts: $(( ($(date +%s%N) - start) / 1000000 )) ms"
+hyperfine --warmup 3 --min-runs 20 -n "TeX drive, fonts made" \
+    "'$work/tex-drive-pass' '$documents/manyfonts' '$work/enter-q'" \
+    -n "font directory" "'$work/dvipeek-pass' '$documents/manyfonts' '$work/enter-q'"
 
 echo
 echo "== peak memory of the whole pass (maximum resident set size)"
