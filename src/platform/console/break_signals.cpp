@@ -12,8 +12,12 @@ namespace {
 constexpr int break_signal_numbers[3] = {SIGINT, SIGTERM, SIGHUP};
 
 volatile std::sig_atomic_t write_end = -1;
+// Set before the pipe is written, so that a busy program checks for a break without a
+// system call; the pipe is there to wake a wait.
+volatile std::sig_atomic_t break_arrived = 0;
 
 extern "C" void on_break_signal(int) {
+    break_arrived = 1;
     const int saved = errno;
     const char byte = 1;
     if (write_end >= 0) {
@@ -53,10 +57,13 @@ break_signals::~break_signals() {
 }
 
 bool break_signals::take() {
-    bool arrived = false;
+    if (break_arrived == 0) return false;
+    // Cleared before the pipe is emptied: a signal in between is kept for the next call.
+    break_arrived = 0;
     char bytes[16];
-    while (read(pipe_[0], bytes, sizeof bytes) > 0) arrived = true;
-    return arrived;
+    while (read(pipe_[0], bytes, sizeof bytes) > 0) {
+    }
+    return true;
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
-// Ctrl-C (SIGINT), SIGTERM and SIGHUP as console breaks. The signal handler only writes
-// a byte to a pipe; the waiting console sees the pipe and runs the program's break
-// handler from ordinary code.
+// Ctrl-C (SIGINT), SIGTERM and SIGHUP as console breaks. The signal handler only sets a
+// flag and writes a byte to a pipe; the waiting console sees the pipe, the busy program
+// the flag, and the program's break handler runs from ordinary code.
 #pragma once
 
 #include <csignal>
@@ -20,7 +20,8 @@ public:
     int failure() const { return failure_; }
     // Readable once a break has arrived; for poll.
     int fd() const { return pipe_[0]; }
-    // Whether a break has arrived since the last call; empties the pipe.
+    // Whether a break has arrived since the last call; empties the pipe. No system call
+    // when none has.
     bool take();
 
 private:

@@ -40,7 +40,11 @@ public:
     host_machine(std::unique_ptr<break_signals> breaks, const host_settings& settings,
                  std::unique_ptr<monitor> chosen, std::optional<snapshot_writer> snapshots, bool watch)
         : breaks_(std::move(breaks)), console_(STDIN_FILENO, stdout, stderr, *breaks_) {
-        if (settings.adapter == adapter_kind::hercules) card_.emplace();
+        if (settings.adapter == adapter_kind::hercules) {
+            card_.emplace();
+        } else {
+            no_card_memory_.resize(display_memory_size);
+        }
         if (settings.tex_drive) tex_drive_.emplace();
         if (watch) reload_.emplace();
         if (chosen) monitors_.push_back(std::move(chosen));
@@ -63,7 +67,7 @@ public:
         // monitors are not told, so that the terminal keeps its alternate screen and a
         // window its picture until the next one.
         if (!(shown_mode_.mode_control & mode_video_enable) || replaying()) return;
-        present(card_->shown(), false);
+        present(false);
     }
     std::uint8_t port_in(std::uint16_t port) override { return card_ ? card_->port_in(port) : open_bus; }
     std::uint16_t bios_equipment() override { return card_ ? equipment_monochrome : equipment_colour; }
@@ -144,18 +148,21 @@ private:
     static inline host_machine* exiting_host = nullptr;
 
     // The picture to every monitor, or on a mode change to those that show mode changes.
-    // A monitor that fails ends the program with its message.
-    void present(const picture& shown, bool before_wait) {
+    // It is decoded only when a monitor takes it. A monitor that fails ends the program
+    // with its message.
+    void present(bool before_wait) {
+        std::optional<picture> shown;
         for (const auto& m : monitors_) {
             if (!before_wait && !m->shows_mode_changes()) continue;
-            if (const std::string error = m->present(shown); !error.empty()) {
+            if (!shown) shown = card_ ? card_->shown() : picture{};
+            if (const std::string error = m->present(*shown); !error.empty()) {
                 last_words_ = "dvipeek: " + error + "\n";  // after the monitors give the screen back
                 run_break();
             }
         }
     }
 
-    void show_before_wait() { present(card_ ? card_->shown() : picture{}, true); }
+    void show_before_wait() { present(true); }
 
     // Which font, and how many so far: a first preview of a document can take seconds.
     // Not while the card shows graphics, which may be on this very terminal.
@@ -249,7 +256,7 @@ private:
     std::unique_ptr<break_signals> breaks_;
     console console_;
     std::optional<hercules_card> card_;
-    display_memory_image no_card_memory_{};
+    std::vector<std::uint8_t> no_card_memory_;  // where the program writes with no card to see it
     card_mode shown_mode_;
     std::vector<std::unique_ptr<monitor>> monitors_;
     std::optional<tex_drive> tex_drive_;
