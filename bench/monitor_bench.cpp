@@ -113,17 +113,9 @@ void image_file(benchmark::State& state) {
     check_picture(state, p);
     state.counters["bytes"] = static_cast<double>(bytes);
 }
-std::vector<std::uint8_t> png_one_bit(const platform::picture& p) {
-    return platform::encode_png(p, platform::png_depth::one_bit);
-}
-std::vector<std::uint8_t> png_grey_byte(const platform::picture& p) {
-    return platform::encode_png(p, platform::png_depth::grey_byte);
-}
-void png_1_bit(benchmark::State& state) { image_file<png_one_bit>(state); }
-void png_grey(benchmark::State& state) { image_file<png_grey_byte>(state); }
+void png_file(benchmark::State& state) { image_file<platform::encode_png>(state); }
 void pbm(benchmark::State& state) { image_file<platform::encode_pbm>(state); }
-BENCHMARK(png_1_bit)->Unit(benchmark::kMicrosecond);
-BENCHMARK(png_grey)->Unit(benchmark::kMicrosecond);
+BENCHMARK(png_file)->Unit(benchmark::kMicrosecond);
 BENCHMARK(pbm)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -8,12 +8,8 @@
 
 namespace platform {
 
-enum class png_depth {
-    one_bit,    // 1-bit grey, the picture's own rows: small frames for the kitty protocol
-    grey_byte,  // 8-bit grey, lit 255 and dark 0: snapshot files
-};
-
-// The PNG file of a picture; empty if libpng fails.
-std::vector<std::uint8_t> encode_png(const picture& shown, png_depth depth);
+// The PNG file of a picture in 1-bit grey, lit pixels white: the picture's own rows,
+// for the kitty protocol's frames and the snapshot files. Empty if libpng fails.
+std::vector<std::uint8_t> encode_png(const picture& shown);
 
 }  // namespace platform

@@ -46,7 +46,7 @@ std::string snapshot_writer::check_first_file() const {
 
 std::string snapshot_writer::write(const picture& shown) {
     const std::vector<std::uint8_t> bytes =
-        pattern_.format == snapshot_format::png ? encode_png(shown, png_depth::grey_byte) : encode_pbm(shown);
+        pattern_.format == snapshot_format::png ? encode_png(shown) : encode_pbm(shown);
     const std::string name = pattern_.name_for(next_);
     if (bytes.empty()) return "cannot encode snapshot " + name;
     ++next_;

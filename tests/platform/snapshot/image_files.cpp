@@ -37,8 +37,8 @@ std::optional<platform::picture> read_pbm(const std::vector<std::uint8_t>& file)
 }
 
 std::optional<platform::picture> read_grey_png(const std::vector<std::uint8_t>& file) {
-    constexpr std::size_t bit_depth_at = 24, colour_type_at = 25;  // in IHDR, after the signature
-    if (file.size() < 26 || file[bit_depth_at] != 8 || file[colour_type_at] != PNG_COLOR_TYPE_GRAY) {
+    constexpr std::size_t colour_type_at = 25;  // in IHDR, after the signature
+    if (file.size() < 26 || file[colour_type_at] != PNG_COLOR_TYPE_GRAY) {
         return std::nullopt;
     }
     png_image image = {};

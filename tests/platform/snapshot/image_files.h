@@ -15,7 +15,7 @@ namespace test_images {
 using namespace card_pictures;
 
 std::vector<std::uint8_t> file_bytes(const std::string& path);
-// None when the bytes are not what the snapshot writer promises (P4; 8-bit grey PNG
+// None when the bytes are not what the snapshot writer promises (P4; a grey PNG
 // whose every pixel is 0 or 255).
 std::optional<platform::picture> read_pbm(const std::vector<std::uint8_t>& file);
 std::optional<platform::picture> read_grey_png(const std::vector<std::uint8_t>& file);

@@ -90,7 +90,7 @@ TEST(SnapshotEncode, BothFormatsReadBackAsThePicture) {
     const auto full = screen_with_f();
     for (const auto& shown : {small_f, full}) {
         EXPECT_EQ(read_pbm(platform::encode_pbm(shown)), shown);
-        EXPECT_EQ(read_grey_png(platform::encode_png(shown, platform::png_depth::grey_byte)), shown);
+        EXPECT_EQ(read_grey_png(platform::encode_png(shown)), shown);
     }
 }
 

@@ -39,7 +39,7 @@ void append_kitty_removal(std::string& out) {
 }
 
 void encode_kitty(const picture& shown, const frame_place& place, std::string& out) {
-    const std::string payload = base64(encode_png(shown, png_depth::one_bit));
+    const std::string payload = base64(encode_png(shown));
     append_kitty_removal(out);
     append_cursor_move(place.row, place.column, out);
     for (std::size_t at = 0; at < payload.size(); at += chunk_size) {
