@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace platform {
@@ -47,9 +48,13 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
+// Reads a window of at most 16 KB at a time, held in a buffer no larger than the file:
+// a font's PK file is mostly a few kilobytes, and up to twenty are open at once.
 class file_source final : public stream {
 public:
-    explicit file_source(int fd) : fd_(fd) {}
+    file_source(int fd, std::int64_t length)
+        : fd_(fd), capacity_(static_cast<std::size_t>(std::clamp<std::int64_t>(length, 1, max_window))),
+          buffer_(std::make_unique<std::uint8_t[]>(capacity_)) {}
     ~file_source() override { ::close(fd_); }
 
 protected:
@@ -57,10 +62,10 @@ protected:
         if (at < 0) return false;
         ssize_t got;
         do {
-            got = ::pread(fd_, buffer_, sizeof buffer_, at);
+            got = ::pread(fd_, buffer_.get(), capacity_, at);
         } while (got < 0 && errno == EINTR);
         if (got <= 0) return false;
-        set_window(buffer_, buffer_ + got, at, at);
+        set_window(buffer_.get(), buffer_.get() + got, at, at);
         return true;
     }
     std::int64_t size() override {
@@ -69,8 +74,10 @@ protected:
     }
 
 private:
+    static constexpr std::int64_t max_window = 16384;
     int fd_;
-    std::uint8_t buffer_[16384];
+    std::size_t capacity_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
 };
 
 }  // namespace
@@ -89,7 +96,7 @@ std::unique_ptr<stream> open_host_file(const std::string& host_path) {
         ::close(fd);
         return nullptr;
     }
-    return std::make_unique<file_source>(fd);
+    return std::make_unique<file_source>(fd, static_cast<std::int64_t>(info.st_size));
 }
 
 }  // namespace platform
