@@ -66,54 +66,6 @@ void do_eop(int) {
     end_of_page(interpreter.page_shown, interpreter.bop_pos);
 }
 
-void do_push(int) {
-    auto& in = interpreter;
-    if (in.stack_depth >= dvi_stack_size) error_exit_with("stack overflow");
-    in.dvi_stack[in.stack_depth] = {pos.h, pos.v, in.w, in.x, in.y, in.z, pos.hh, pos.vv};
-    ++in.stack_depth;
-}
-
-void do_pop(int) {
-    auto& in = interpreter;
-    --in.stack_depth;
-    if (in.stack_depth < 0) error_exit_with("stack underflow");
-    const auto& e = in.dvi_stack[in.stack_depth];
-    pos.hh = e.hh;
-    pos.vv = e.vv;
-    pos.h = e.h;
-    pos.v = e.v;
-    in.w = e.w;
-    in.x = e.x;
-    in.y = e.y;
-    in.z = e.z;
-}
-
-void do_right(int command) { move_right(read_signed(dvi(), width_in(command, dvi_op::right1))); }
-void do_down(int command) { move_down(read_signed(dvi(), width_in(command, dvi_op::down1))); }
-
-// w0, x0, y0, z0: a move by the register's value.
-template <std::int32_t interpreter_state::*reg, void (*move)(std::int32_t)>
-void do_spacing(int) {
-    move(interpreter.*reg);
-}
-
-// w1 to z4: the register takes the operand, then the move is made.
-template <std::int32_t interpreter_state::*reg, void (*move)(std::int32_t), int first>
-void do_set_spacing(int command) {
-    interpreter.*reg = read_signed(dvi(), width_in(command, first));
-    move(interpreter.*reg);
-}
-
-using is = interpreter_state;
-constexpr handler do_w0 = do_spacing<&is::w, move_right>;
-constexpr handler do_w = do_set_spacing<&is::w, move_right, dvi_op::w1>;
-constexpr handler do_x0 = do_spacing<&is::x, move_right>;
-constexpr handler do_x = do_set_spacing<&is::x, move_right, dvi_op::x1>;
-constexpr handler do_y0 = do_spacing<&is::y, move_down>;
-constexpr handler do_y = do_set_spacing<&is::y, move_down, dvi_op::y1>;
-constexpr handler do_z0 = do_spacing<&is::z, move_down>;
-constexpr handler do_z = do_set_spacing<&is::z, move_down, dvi_op::z1>;
-
 void do_fnt(int command) {
     const std::int32_t k = read_unsigned(dvi(), width_in(command, dvi_op::fnt1));
     if (shown()) select_font(k);
@@ -139,24 +91,16 @@ void do_pre(int) { error_exit_with("PRE occurs within file"); }
 void do_post(int) { fatal_exit(); }
 void do_post_post(int) { error_exit_with("POST_POST with no preceding POST"); }
 
-void do_char(int command) {
-    if (shown()) set_char(static_cast<std::int16_t>(command), true);
-}
-
-void do_fnt_num(int command) {
-    if (shown()) select_font(command - dvi_op::fnt_num_0);
-}
-
 [[noreturn]] void do_undefined(int command) { error_exit_with("%d is an undefined command", command); }
 
-// Every command byte's handler; each family of opcodes is one line.
+// The handler of every command byte but the common commands; each family of opcodes is
+// one line.
 constexpr std::array<handler, 256> command_table = [] {
     std::array<handler, 256> t{};
     const auto family = [&t](int first, int last, handler h) {
         for (int c = first; c <= last; ++c) t[c] = h;
     };
     family(0, 255, do_undefined);
-    family(0, dvi_op::set_char_127, do_char);
     family(dvi_op::set1, dvi_op::set4, do_set);
     family(dvi_op::set_rule, dvi_op::set_rule, do_rule);
     family(dvi_op::put1, dvi_op::put4, do_put);
@@ -164,19 +108,6 @@ constexpr std::array<handler, 256> command_table = [] {
     family(dvi_op::nop, dvi_op::nop, do_nop);
     family(dvi_op::bop, dvi_op::bop, do_bop);
     family(dvi_op::eop, dvi_op::eop, do_eop);
-    family(dvi_op::push, dvi_op::push, do_push);
-    family(dvi_op::pop, dvi_op::pop, do_pop);
-    family(dvi_op::right1, dvi_op::right4, do_right);
-    family(dvi_op::w0, dvi_op::w0, do_w0);
-    family(dvi_op::w1, dvi_op::w4, do_w);
-    family(dvi_op::x0, dvi_op::x0, do_x0);
-    family(dvi_op::x1, dvi_op::x4, do_x);
-    family(dvi_op::down1, dvi_op::down4, do_down);
-    family(dvi_op::y0, dvi_op::y0, do_y0);
-    family(dvi_op::y1, dvi_op::y4, do_y);
-    family(dvi_op::z0, dvi_op::z0, do_z0);
-    family(dvi_op::z1, dvi_op::z4, do_z);
-    family(dvi_op::fnt_num_0, dvi_op::fnt_num_63, do_fnt_num);
     family(dvi_op::fnt1, dvi_op::fnt4, do_fnt);
     family(dvi_op::xxx1, dvi_op::xxx4, do_xxx);
     family(dvi_op::fnt_def1, dvi_op::fnt_def4, do_fnt_def);
@@ -186,19 +117,169 @@ constexpr std::array<handler, 256> command_table = [] {
     return t;
 }();
 
-}  // namespace
+// The position and the font as the common commands use them: in locals of the command
+// loop while it runs them, and in pos and fonts whenever anything else can see them
+// (every call out of the loop, and so every error, the eop and the key that follows it).
+// The spacing registers w to z stay in interpreter: held in locals as well they crowd the
+// processor's registers, and the loop runs slower.
+struct registers {
+    std::int32_t h, v;
+    std::int32_t hh, vv;  // 16-bit values, held wider so they need no packing
+    std::uint32_t h_per_pixel, v_per_pixel;  // only read here
+    font_entry* font;                        // the current font
+};
 
-void do_command(std::int32_t command) {
-    // Characters first: most commands of a page are set_char_0 to set_char_127.
+registers saved_registers() {
+    return {pos.h, pos.v, pos.hh, pos.vv, pos.h_per_pixel, pos.v_per_pixel, fonts.cur_font};
+}
+
+void save(const registers& r) {
+    pos.h = r.h;
+    pos.v = r.v;
+    pos.hh = static_cast<std::int16_t>(r.hh);
+    pos.vv = static_cast<std::int16_t>(r.vv);
+}
+
+[[gnu::always_inline]] inline void right(registers& r, std::int32_t distance) {
+    std::int16_t hh = 0;
+    move_by(r.h, hh, distance, r.h_per_pixel);
+    r.hh = hh;
+}
+[[gnu::always_inline]] inline void down(registers& r, std::int32_t distance) {
+    std::int16_t vv = 0;
+    move_by(r.v, vv, distance, r.v_per_pixel);
+    r.vv = vv;
+}
+
+// The registers go to and from the calls below by value, so that the loop's stay in
+// processor registers.
+[[noreturn, gnu::noinline]] void fail_with(const registers r, const char* message) {
+    save(r);
+    error_exit_with(message);
+}
+
+// A character's first use, with its checks and messages, and any character of a font
+// before one is selected.
+[[gnu::noinline]] registers set_char_first_time(const registers r, std::int32_t code) {
+    save(r);
+    set_char(static_cast<std::int16_t>(code), true);
+    return saved_registers();
+}
+
+// A character of the current font set: drawn where it lies in the band, and h advanced
+// by its width.
+[[gnu::always_inline]] inline void set_char_from(registers& r, std::int32_t code) {
+    const char_entry* glyph = drawn_before(r.font, code);
+    if (glyph == nullptr) {
+        r = set_char_first_time(r, code);
+        return;
+    }
+    if (glyph_in_band(*glyph, r.vv)) draw_glyph_at(*glyph, r.hh, r.vv);
+    right(r, tfm_width(*r.font, *glyph));
+}
+
+[[gnu::always_inline]] inline void push(registers& r) {
+    auto& in = interpreter;
+    if (in.stack_depth >= dvi_stack_size) fail_with(r, "stack overflow");
+    in.dvi_stack[in.stack_depth] = {r.h, r.v, in.w, in.x, in.y, in.z, static_cast<std::int16_t>(r.hh),
+                                    static_cast<std::int16_t>(r.vv)};
+    ++in.stack_depth;
+}
+
+[[gnu::always_inline]] inline void pop(registers& r) {
+    auto& in = interpreter;
+    --in.stack_depth;
+    if (in.stack_depth < 0) fail_with(r, "stack underflow");
+    const auto& e = in.dvi_stack[in.stack_depth];
+    r.hh = e.hh;
+    r.vv = e.vv;
+    r.h = e.h;
+    r.v = e.v;
+    in.w = e.w;
+    in.x = e.x;
+    in.y = e.y;
+    in.z = e.z;
+}
+
+// A font selected by number, when the page is shown; an undefined one ends the program.
+[[gnu::noinline]] registers select_font_by_number(const registers r, std::int32_t command) {
+    save(r);
+    select_font(command - dvi_op::fnt_num_0);
+    return saved_registers();
+}
+
+// Carries out one of the commands that make up most of a page (characters, moves, the
+// spacing registers, push and pop, fonts by number) on the registers; false for any
+// other command, which the table's handlers carry out.
+[[gnu::always_inline]] inline bool run_common(platform::stream& file, std::int32_t command, registers& r) {
     if (command >= 0 && command <= dvi_op::set_char_127) {
-        if (shown()) set_char(static_cast<std::int16_t>(command), true);
-    } else if (command >= 0 && command < static_cast<std::int32_t>(command_table.size())) {
+        if (shown()) set_char_from(r, command);
+        return true;
+    }
+    switch (command) {
+        case dvi_op::push: push(r); return true;
+        case dvi_op::pop: pop(r); return true;
+        case dvi_op::right1: case dvi_op::right1 + 1: case dvi_op::right1 + 2: case dvi_op::right4:
+            right(r, read_signed(file, width_in(command, dvi_op::right1)));
+            return true;
+        case dvi_op::w0: right(r, interpreter.w); return true;
+        case dvi_op::w1: case dvi_op::w1 + 1: case dvi_op::w1 + 2: case dvi_op::w4:
+            interpreter.w = read_signed(file, width_in(command, dvi_op::w1));
+            right(r, interpreter.w);
+            return true;
+        case dvi_op::x0: right(r, interpreter.x); return true;
+        case dvi_op::x1: case dvi_op::x1 + 1: case dvi_op::x1 + 2: case dvi_op::x4:
+            interpreter.x = read_signed(file, width_in(command, dvi_op::x1));
+            right(r, interpreter.x);
+            return true;
+        case dvi_op::down1: case dvi_op::down1 + 1: case dvi_op::down1 + 2: case dvi_op::down4:
+            down(r, read_signed(file, width_in(command, dvi_op::down1)));
+            return true;
+        case dvi_op::y0: down(r, interpreter.y); return true;
+        case dvi_op::y1: case dvi_op::y1 + 1: case dvi_op::y1 + 2: case dvi_op::y4:
+            interpreter.y = read_signed(file, width_in(command, dvi_op::y1));
+            down(r, interpreter.y);
+            return true;
+        case dvi_op::z0: down(r, interpreter.z); return true;
+        case dvi_op::z1: case dvi_op::z1 + 1: case dvi_op::z1 + 2: case dvi_op::z4:
+            interpreter.z = read_signed(file, width_in(command, dvi_op::z1));
+            down(r, interpreter.z);
+            return true;
+        default: break;
+    }
+    if (command < dvi_op::fnt_num_0 || command > dvi_op::fnt_num_63) return false;
+    if (shown()) r = select_font_by_number(r, command);
+    return true;
+}
+
+// Any other command, or -1 at the end of the file, by its handler.
+void run_by_table(std::int32_t command) {
+    if (command >= 0 && command < static_cast<std::int32_t>(command_table.size())) {
         command_table[command](command);
     } else {
         do_undefined(command);  // -1: the end of the file
     }
 }
 
+}  // namespace
+
+void do_command(std::int32_t command) {
+    registers r = saved_registers();
+    if (run_common(dvi(), command, r)) {
+        save(r);
+    } else {
+        run_by_table(command);
+    }
+}
+
 void command_loop() {
-    for (;;) do_command(read_unsigned(dvi(), 1));
+    platform::stream& file = dvi();
+    registers r = saved_registers();
+    for (;;) {
+        const std::int32_t command = read_unsigned(file, 1);
+        if (run_common(file, command, r)) continue;
+        save(r);
+        run_by_table(command);
+        r = saved_registers();
+    }
 }

@@ -39,18 +39,15 @@ int rule_pixels(std::int32_t size, std::uint32_t per_pixel) {
 }  // namespace
 
 void set_char(std::int16_t code, bool advance) {
-    font_entry* const font = fonts.cur_font;
-    const bool ready = font != nullptr && code >= 0 && code < char_count && font->used[code];
-    char_entry& glyph = ready ? font->glyphs->chars[code] : first_use(code);
-    const auto screen_row =
-        static_cast<std::int16_t>(pos.vv + rows_above_origin - glyph.y_offset - pos.view_top);
-    if (screen_row >= 0 && screen_row < screen_height - glyph.height) draw_glyph(glyph);
+    const char_entry* ready = drawn_before(fonts.cur_font, code);
+    const char_entry& glyph = ready != nullptr ? *ready : first_use(code);
+    if (glyph_in_band(glyph, pos.vv)) draw_glyph_at(glyph, pos.hh, pos.vv);
     if (advance) char_advance(tfm_width(*fonts.cur_font, glyph));
 }
 
-void draw_glyph(const char_entry& glyph) {
-    const int top = pos.vv + rows_above_origin - glyph.y_offset - pos.view_top;
-    const int left = pos.hh - glyph.x_offset - pos.view_left;
+void draw_glyph_at(const char_entry& glyph, int hh, int vv) {
+    const int top = vv + rows_above_origin - glyph.y_offset - pos.view_top;
+    const int left = hh - glyph.x_offset - pos.view_left;
     const auto bytes_per_row = static_cast<int>(bitmap_row_bytes(glyph.width));
     // Only the part on the screen is plotted, as herc_plot would drop the rest; so no
     // column can wrap round 16 bits onto the screen either.

@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+#include "common/position.h"
+#include "hercules/hercules.h"
+#include "pk/font_table.h"
+
 struct char_entry;
 
 inline constexpr int rows_above_origin = 72;  // the inch above the DVI origin in the top band
@@ -10,6 +14,19 @@ inline constexpr int rows_above_origin = 72;  // the inch above the DVI origin i
 // Draws the character of the current font at the position; a set command then advances h
 // by its width, a put command does not.
 void set_char(std::int16_t code, bool advance);
-void draw_glyph(const char_entry& glyph);
+// The glyph of a character of the font that has been drawn before, ready to draw again;
+// none when its first use (checks, decoding) is still to come.
+inline const char_entry* drawn_before(const font_entry* font, std::int32_t code) {
+    return font != nullptr && code >= 0 && code < char_count && font->used[code] ? &font->glyphs->chars[code]
+                                                                                : nullptr;
+}
+// Whether all the rows of the glyph lie within the band shown, its reference point on
+// pixel row vv of the page.
+inline bool glyph_in_band(const char_entry& glyph, int vv) {
+    const auto top = static_cast<std::int16_t>(vv + rows_above_origin - glyph.y_offset - pos.view_top);
+    return top >= 0 && top < screen_height - glyph.height;
+}
+// Draws a glyph in the band with its reference point at pixel (hh, vv) of the page.
+void draw_glyph_at(const char_entry& glyph, int hh, int vv);
 void set_rule(std::int32_t a, std::int32_t b, int advance);
 void fill_rect(int x, int y, int width, int height);

@@ -19,16 +19,8 @@ std::uint32_t conversion_factor(std::int32_t num, std::int32_t den, std::int16_t
     return static_cast<std::uint32_t>(factor);
 }
 
-void move_right(std::int32_t distance) {
-    pos.h = static_cast<std::int32_t>(static_cast<std::uint32_t>(pos.h) +
-                                      static_cast<std::uint32_t>(distance));
-    pos.hh = pixel_round(pos.h, pos.h_per_pixel);
-}
+void move_right(std::int32_t distance) { move_by(pos.h, pos.hh, distance, pos.h_per_pixel); }
 
-void move_down(std::int32_t distance) {
-    pos.v = static_cast<std::int32_t>(static_cast<std::uint32_t>(pos.v) +
-                                      static_cast<std::uint32_t>(distance));
-    pos.vv = pixel_round(pos.v, pos.v_per_pixel);
-}
+void move_down(std::int32_t distance) { move_by(pos.v, pos.vv, distance, pos.v_per_pixel); }
 
 void char_advance(std::int32_t width) { move_right(width); }

@@ -23,6 +23,13 @@ inline std::int16_t pixel_round(std::int32_t x, std::uint32_t f) {
     return static_cast<std::int16_t>(pixel);
 }
 
+// A position moved by distance, wrapping round 32 bits as the DVI arithmetic does, and
+// its pixel.
+inline void move_by(std::int32_t& at, std::int16_t& pixel, std::int32_t distance, std::uint32_t per_pixel) {
+    at = static_cast<std::int32_t>(static_cast<std::uint32_t>(at) + static_cast<std::uint32_t>(distance));
+    pixel = pixel_round(at, per_pixel);
+}
+
 void move_right(std::int32_t distance);
 void move_down(std::int32_t distance);
 void char_advance(std::int32_t width);
