@@ -59,7 +59,10 @@ void console::restore_terminal() {
 // the erasure, leaves nothing of it.
 void console::show_progress(std::string_view text) {
     if (!err_is_terminal_) return;
-    const std::string line = "\r" + printable_field(text) + "\x1b[K";
+    // Appended piece by piece: GCC 12 at -O3 takes "\r" + a string for an overlapping copy.
+    std::string line = "\r";
+    line += printable_field(text);
+    line += "\x1b[K";
     std::fwrite(line.data(), 1, line.size(), err_);
     std::fflush(err_);
     progress_shown_ = true;
