@@ -30,6 +30,13 @@ done
 
 preview_example "$root/usr/bin/dvipeek" "$examples" "$source/tests/fixtures/expected/example-1-top.pbm" "$work"
 
+# The window module where the installed program looks for it: without a display SDL2,
+# loaded through it, is what says there is none.
+window=$(DISPLAY= WAYLAND_DISPLAY= DVIPEEK_MONITOR=window "$root/usr/bin/dvipeek" "$examples/example" 2>&1 </dev/null) &&
+    fail "a window without a display: $window"
+grep -q "^dvipeek: DVIPEEK_MONITOR=window: no display: " <<<"$window" ||
+    fail "the installed program did not load its window module: $window"
+
 listed=$("$root/usr/bin/dvipeek-fonts" -a "$examples/fonts/" "$examples/example.dvi") ||
     fail "dvipeek-fonts on the installed example: $listed"
 [ "$(grep -c '^present' <<<"$listed")" -eq 28 ] || fail "dvipeek-fonts found not all 28 fonts: $listed"
