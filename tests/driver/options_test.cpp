@@ -7,6 +7,7 @@
 #include "common/program.h"
 #include "common/settings.h"
 #include "driver/options.h"
+#include "support/messages.h"
 #include "support/test_machine.h"
 
 using namespace test_support;
@@ -23,10 +24,6 @@ options_run parse(test_machine& m, std::vector<const char*> args) {
     args.insert(args.begin(), "dvipeek");
     const int status = m.run_to_end([&] { parse_options(static_cast<int>(args.size()), args.data()); });
     return {status, m.out, m.err};
-}
-
-std::string error_text(const std::string& message) {
-    return "\ndvipeek: Err-- " + message + "\n\n";
 }
 
 TEST(Options, SettingsFromValues) {

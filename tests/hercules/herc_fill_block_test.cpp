@@ -15,12 +15,6 @@ struct filled {
     int x, y, rows, count;
 };
 
-void fill_pattern(std::vector<std::uint8_t>& memory) {
-    for (std::size_t i = 0; i < memory.size(); ++i) {
-        memory[i] = static_cast<std::uint8_t>(i * 5 + 3);
-    }
-}
-
 class HercFillBlock : public testing::TestWithParam<filled> {};
 
 TEST_P(HercFillBlock, LightsWhatPixelByPixelPlottingLights) {

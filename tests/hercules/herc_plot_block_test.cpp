@@ -26,10 +26,6 @@ std::vector<std::uint8_t> bitmap(int rows, int stride) {
     return bits;
 }
 
-void fill_pattern(std::vector<std::uint8_t>& memory) {
-    for (std::size_t i = 0; i < memory.size(); ++i) memory[i] = static_cast<std::uint8_t>(i * 7 + 1);
-}
-
 bool bit_of(const std::vector<std::uint8_t>& bits, int stride, int row, int column) {
     return (bits[static_cast<std::size_t>(row) * stride + column / 8] >> (7 - column % 8)) & 1;
 }

@@ -28,11 +28,6 @@ std::vector<port_write> concat(std::vector<port_write> a, const std::vector<port
     return a;
 }
 
-// Distinct values in every byte, so a byte left alone is told from one written.
-void fill_pattern(std::vector<std::uint8_t>& memory) {
-    for (std::size_t i = 0; i < memory.size(); ++i) memory[i] = static_cast<std::uint8_t>(i * 7 + 1);
-}
-
 std::size_t set_bits(const std::uint8_t* begin, const std::uint8_t* end) {
     return std::accumulate(begin, end, std::size_t{0},
                            [](std::size_t n, std::uint8_t b) { return n + std::popcount(b); });

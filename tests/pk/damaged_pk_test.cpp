@@ -64,7 +64,7 @@ TEST(DamagedPk, DirectoriesThatEndBeforePkPost) {
     for (const row& r : rows) {
         test_machine m;
         EXPECT_EQ(m.run_to_end([&] { define_test_font(m, 1, "bad", r.file); }), 1) << r.what;
-        EXPECT_EQ(m.err, error_text(r.message)) << r.what;
+        EXPECT_EQ(m.err, nameless_error_text(r.message)) << r.what;
     }
 }
 
@@ -122,7 +122,7 @@ TEST(DamagedPk, RastersThatDescribeMoreThanTheirGlyph) {
          runs(4, 2, std::vector<int>(10000, 0)), "ends before its last row"},
     };
     for (const row& r : rows) {
-        EXPECT_EQ(load_error(r.c), error_text("PK file " + path + ": raster of char 5 " + r.damage))
+        EXPECT_EQ(load_error(r.c), nameless_error_text("PK file " + path + ": raster of char 5 " + r.damage))
             << r.what;
     }
 }
@@ -132,17 +132,17 @@ TEST(DamagedPk, GlyphsTooLargeForTheirSixteenBitSizes) {
     wide.w = 8200;
     wide.h = 64;  // 65600 bytes
     EXPECT_EQ(load_error(wide),
-              error_text("PK file " + path + ": char 5 of 8200 by 64 pixels is too large"));
+              nameless_error_text("PK file " + path + ": char 5 of 8200 by 64 pixels is too large"));
     pk_char tall = plain(5);
     tall.w = 65535;
     tall.h = 65535;
     EXPECT_EQ(load_error(tall),
-              error_text("PK file " + path + ": char 5 of 65535 by 65535 pixels is too large"));
+              nameless_error_text("PK file " + path + ": char 5 of 65535 by 65535 pixels is too large"));
     // Far below its baseline: the reduced glyph would count 10001 rows from the baseline.
     pk_char low = runs(200, 3, packed_nybbles(600, 8));
     low.voff = -30000;
     EXPECT_EQ(load_error(low),
-              error_text("PK file " + path + ": char 5 of 200 by 3 pixels is too large to reduce"));
+              nameless_error_text("PK file " + path + ": char 5 of 200 by 3 pixels is too large to reduce"));
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST(FontDefinition, SizesWithoutAUsableRatioGiveAResolutionThatIsNoFile) {
         test_machine m;
         dvi_input.dvi_file = platform::memory_stream(fnt_def_rest(0, r.s, r.d, "", "x"));
         EXPECT_EQ(m.run_to_end([] { define_font(1); }), 1);
-        EXPECT_EQ(m.err, error_text(std::string("PK file ") + r.path + " could not be opened"));
+        EXPECT_EQ(m.err, nameless_error_text(std::string("PK file ") + r.path + " could not be opened"));
     }
 }
 

@@ -148,7 +148,7 @@ TEST(OpenFontFiles, FontNamesWithADirectoryOrDriveAreNotOpened) {
             define_font(1);
         });
         EXPECT_EQ(status, 1) << name;
-        EXPECT_EQ(m.err, error_text("PK file " + path + " could not be opened")) << name;
+        EXPECT_EQ(m.err, nameless_error_text("PK file " + path + " could not be opened")) << name;
         EXPECT_TRUE(m.opened.empty()) << name;
     }
 }
@@ -161,7 +161,7 @@ TEST(OpenFontFiles, AnOpenFileOfNoFontIsReported) {
     const int status = m.run_to_end([&] { define_test_font(m, 21, "f21", file_of_font(21)); });
     EXPECT_EQ(status, 1);
     const auto id = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(orphan));
-    EXPECT_EQ(m.err, error_text(format_text("Open file %x not in font entry list.\n", id)));
+    EXPECT_EQ(m.err, nameless_error_text(format_text("Open file %x not in font entry list.\n", id)));
 }
 
 TEST(OpenFontFiles, AFileThatCannotBeOpenedEndsTheProgram) {
@@ -171,7 +171,7 @@ TEST(OpenFontFiles, AFileThatCannotBeOpenedEndsTheProgram) {
         define_font(3);
     });
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(m.err, error_text("PK file d:\\tex\\fonts\\pk\\240\\cmr10.pk could not be opened"));
+    EXPECT_EQ(m.err, nameless_error_text("PK file d:\\tex\\fonts\\pk\\240\\cmr10.pk could not be opened"));
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ TEST(PkDirectory, ChecksumsMustAgreeWhenBothAreGiven) {
             EXPECT_EQ(fonts.cur_font->glyphs->chars[1].width, 1);
         } else {
             EXPECT_EQ(status, 1);
-            EXPECT_EQ(m.err, error_text(r.message));
+            EXPECT_EQ(m.err, nameless_error_text(r.message));
         }
     }
 }
@@ -209,7 +209,7 @@ TEST(PkDirectory, AFileMustBeginWithPkPreAndTheIdentification) {
     for (const row& r : rows) {
         test_machine m;
         EXPECT_EQ(m.run_to_end([&] { define_test_font(m, 1, "id", r.start); }), 1);
-        EXPECT_EQ(m.err, error_text(r.message));
+        EXPECT_EQ(m.err, nameless_error_text(r.message));
     }
 }
 

@@ -35,8 +35,6 @@ std::vector<std::uint8_t> pk_font(const std::vector<pk_char>& chars, std::uint32
     return w.post().bytes;
 }
 
-std::string error_text(const std::string& message) { return "\n: Err-- " + message + "\n\n"; }
-
 std::vector<std::string> glyph_rows(const std::uint8_t* bitmap, int width, int height) {
     std::vector<std::string> rows;
     const int row_bytes = (width + 7) / 8;

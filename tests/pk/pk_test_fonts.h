@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pk/font_table.h"
+#include "support/messages.h"
 #include "support/pk_writer.h"
 #include "support/test_machine.h"
 
@@ -27,9 +28,6 @@ font_entry& define_test_font(test_machine& m, std::int32_t k, const std::string&
 
 // A PK file: the preamble, the packets and pk_post.
 std::vector<std::uint8_t> pk_font(const std::vector<pk_char>& chars, std::uint32_t cs = 0);
-
-// What error_exit writes for a message (the program has no name in tests).
-std::string error_text(const std::string& message);
 
 // The glyph bitmap as rows of '*' and '.'.
 std::vector<std::string> glyph_rows(const std::uint8_t* bitmap, int width, int height);

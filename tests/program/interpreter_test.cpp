@@ -4,13 +4,12 @@
 #include <functional>
 
 #include "support/dvi_writer.h"
+#include "support/messages.h"
 #include "support/program_run.h"
 
 using namespace test_support;
 
 namespace {
-
-std::string error_text(const std::string& message) { return "\ndvipeek: Err-- " + message + "\n\n"; }
 
 // A document of one page whose commands `body` writes, in postamble mode.
 std::vector<std::uint8_t> page(const std::function<void(dvi_writer&)>& body, int count0 = 1) {

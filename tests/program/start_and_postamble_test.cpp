@@ -7,13 +7,12 @@
 
 #include "hercules/hercules.h"
 #include "support/dvi_writer.h"
+#include "support/messages.h"
 #include "support/program_run.h"
 
 using namespace test_support;
 
 namespace {
-
-std::string error_text(const std::string& message) { return "\ndvipeek: Err-- " + message + "\n\n"; }
 
 // One empty page and a postamble without fonts.
 dvi_writer one_page() {

@@ -4,6 +4,9 @@
 // and display memory so that the adapter's work shows in the card's picture.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "driver/scripted_machine.h"
 
 namespace test_support {
@@ -29,5 +32,10 @@ class card_test_machine : public test_machine {
 public:
     card_test_machine() : test_machine(scripted::display::card) {}
 };
+
+// Distinct values in every byte, so a byte left alone is told from one written.
+inline void fill_pattern(std::vector<std::uint8_t>& memory) {
+    for (std::size_t i = 0; i < memory.size(); ++i) memory[i] = static_cast<std::uint8_t>(i * 7 + 1);
+}
 
 }  // namespace test_support
