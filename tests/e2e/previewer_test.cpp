@@ -7,6 +7,9 @@
 #include <fstream>
 
 #include "e2e/monitor_tools.h"
+#include "platform/monitors/snapshot_encode.h"
+#include "support/image_files.h"
+#include "support/pictures.h"
 #include "support/processes.h"
 
 using namespace test_support;
@@ -24,7 +27,7 @@ struct view {
 };
 std::ostream& operator<<(std::ostream& o, const view& v) { return o << "{page " << v.page << ", band " << v.band << "}"; }
 
-view view_of(const pbm_picture& p, int shift = 0) {
+view view_of(const platform::picture& p, int shift = 0) {
     const int rows[] = {79, 71, 110};
     for (int band = 0; band < 3; ++band) {
         const int run = lit_run(p, 0, rows[band]);
@@ -39,17 +42,14 @@ std::vector<view> views(const process_result& r, int shift = 0) {
     return v;
 }
 
-void expect_golden(const pbm_picture& got, const std::string& name) {
+void expect_golden(const platform::picture& got, const std::string& name) {
     const std::string expected_path = source_path("tests/fixtures/expected/" + name + ".pbm");
-    std::vector<std::uint8_t> encoded;
-    const std::string header = "P4\n" + std::to_string(got.width) + " " + std::to_string(got.height) + "\n";
-    encoded.assign(header.begin(), header.end());
-    encoded.insert(encoded.end(), got.bits.begin(), got.bits.end());
+    const std::vector<std::uint8_t> encoded = platform::encode_pbm(got);
     if (std::getenv("DVIPEEK_UPDATE_GOLDEN") != nullptr) {
         std::ofstream(expected_path, std::ios::binary).write(reinterpret_cast<const char*>(encoded.data()),
                                                              static_cast<std::streamsize>(encoded.size()));
     }
-    const pbm_picture expected = read_pbm(expected_path);
+    const platform::picture expected = read_pbm_file(expected_path);
     const bool same = expected.width == got.width && expected.height == got.height && expected.bits == got.bits;
     if (!same) {
         // Beside the build, not in the source tree; DVIPEEK_UPDATE_GOLDEN=1 rewrites the golden.
@@ -134,7 +134,7 @@ TEST(Previewer, RightArrowShiftsByTheSetting) {
 }
 
 TEST(Previewer, ReducedGlyphsDependOnTheThreshold) {
-    auto ink = [](const pbm_picture& p) {
+    auto ink = [](const platform::picture& p) {
         int n = 0;
         for (int y = 90; y < 200; ++y) {
             for (int x = 0; x < 720; ++x) n += p.lit(x, y);

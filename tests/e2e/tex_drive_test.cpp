@@ -49,7 +49,7 @@ const char* const times_document =
     "Times, in a virtual font.\n"
     "\\end{document}\n";
 
-int lit_pixels(const pbm_picture& picture) {
+int lit_pixels(const platform::picture& picture) {
     int lit = 0;
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) lit += picture.lit(x, y);

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "e2e/monitor_tools.h"
+#include "support/image_files.h"
 #include "support/processes.h"
 
 namespace {
@@ -25,15 +26,15 @@ constexpr std::uintmax_t pbm_size = 11 + 90 * 348;  // "P4\n720 348\n" and the r
 std::string fixture(const std::string& name) { return read_file(source_path("tests/fixtures/tex/" + name + ".dvi")); }
 
 // The last picture a fresh preview of the bytes shows after the keys.
-pbm_picture fresh_preview(const std::string& dvi, const std::string& keys) {
+platform::picture fresh_preview(const std::string& dvi, const std::string& keys) {
     const scratch_directory dir;
     std::ofstream(dir.file("fresh.dvi"), std::ios::binary) << dvi;
     const auto r = run_dvipeek({dir.file("fresh.dvi")}, keys, {{"FONTDIR", fonts}});
     EXPECT_FALSE(r.pictures.empty());
-    return r.pictures.empty() ? pbm_picture{} : r.pictures.back();
+    return r.pictures.empty() ? platform::picture{} : r.pictures.back();
 }
 
-bool same(const pbm_picture& a, const pbm_picture& b) {
+bool same(const platform::picture& a, const platform::picture& b) {
     return a.width == b.width && a.height == b.height && a.bits == b.bits;
 }
 
@@ -56,7 +57,7 @@ protected:
     void type(const std::string& keys) { dvipeek_->write_input(keys); }
 
     // The picture of frame n, once its file is written whole.
-    pbm_picture frame(int n) {
+    platform::picture frame(int n) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%03d.pbm", n);
         const std::string path = dir_.file(name);
@@ -64,7 +65,7 @@ protected:
             std::error_code error;
             return fs::file_size(path, error) == pbm_size;
         })) << "no frame " << n;
-        return read_pbm(path);
+        return read_pbm_file(path);
     }
     // Frames written so far.
     int frames() const {
@@ -90,11 +91,11 @@ protected:
 TEST_F(WatchedPreview, TheEditedPageComesBackOnTheSameBandAndPagesCutLandOnTheLastThatIsLeft) {
     const std::string pages = fixture("pages"), edited = fixture("pages-edited"), cut = fixture("pages-short");
     start(pages, to_page_3_band_2_shifted);
-    const pbm_picture before = frame(5);
+    const platform::picture before = frame(5);
     EXPECT_TRUE(same(before, fresh_preview(pages, to_page_3_band_2_shifted)));
 
     rewrite(edited);
-    const pbm_picture after = frame(6);
+    const platform::picture after = frame(6);
     EXPECT_TRUE(same(after, fresh_preview(edited, to_page_3_band_2_shifted))) << "page 3, band 2, shifted, edited";
     EXPECT_FALSE(same(after, before)) << "the edit shows in the middle band";
 
@@ -133,7 +134,7 @@ TEST_F(WatchedPreview, ADocumentThatDoesNotPreviewLeavesTheOldOneWhereItWasAndSa
     const std::string message = run_dvipeek({elsewhere.file("broken.dvi")}, "\n", {{"FONTDIR", fonts}}).err;
     ASSERT_NE(message.find("POST missing at head of postamble"), std::string::npos) << message;
     start(pages, to_page_3_band_2_shifted);
-    const pbm_picture before = frame(5);
+    const platform::picture before = frame(5);
     rewrite(broken);
     EXPECT_TRUE(same(frame(6), before)) << "shown again as it was";
     EXPECT_EQ(err(), message) << "the program's own message";
@@ -145,7 +146,7 @@ TEST_F(WatchedPreview, ADocumentThatDoesNotPreviewLeavesTheOldOneWhereItWasAndSa
 
 TEST_F(WatchedPreview, AutoWatchesOnlyForAMonitorThatAPersonLooksAt) {
     const std::string pages = fixture("pages"), edited = fixture("pages-edited");
-    const pbm_picture unchanged = fresh_preview(pages, to_page_3_band_2_shifted + up);
+    const platform::picture unchanged = fresh_preview(pages, to_page_3_band_2_shifted + up);
     ASSERT_FALSE(same(unchanged, fresh_preview(edited, to_page_3_band_2_shifted + up))) << "the edit shows";
     start(pages, to_page_3_band_2_shifted, "auto");
     frame(5);

@@ -1,14 +1,8 @@
 #include "fonts_tool/fonts_tool_support.h"
 
 #include <fstream>
-#include <iterator>
 
 namespace test_support {
-
-std::vector<std::uint8_t> file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "support/image_files.h"
 #include "support/processes.h"
 
 namespace test_support {
 
-std::vector<std::uint8_t> file_bytes(const std::string& path);
 void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 // Runs build/dvipeek-fonts in the source tree, with the process's environment less FONTDIR

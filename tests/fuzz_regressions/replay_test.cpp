@@ -10,15 +10,13 @@
 
 #include "fuzz/harness/dvi_input.h"
 #include "fuzz/harness/pk_input.h"
+#include "support/image_files.h"
+
+using test_support::file_bytes;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::uint8_t> file_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<fs::path> regressions(const std::string& kind) {
     std::vector<fs::path> files;

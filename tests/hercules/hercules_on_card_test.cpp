@@ -5,14 +5,13 @@
 #include <set>
 
 #include "hercules/hercules.h"
-#include "platform/card/picture_points.h"
+#include "support/pictures.h"
 #include "support/test_machine.h"
 
 using namespace test_support;
 
 namespace {
 
-using namespace card_pictures;
 
 void plot_all(const std::set<point>& points) {
     for (const auto& [x, y] : points) herc_plot(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), 1);

@@ -1,5 +1,7 @@
 #include "support/processes.h"
 
+#include "support/image_files.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,23 +29,6 @@ std::vector<std::string> test_environment(std::map<std::string, std::string> set
         set, [](const std::string& name) { return name != "FONTDIR" && name.rfind("DVIPEEK_", 0) != 0; });
 }
 
-pbm_picture read_pbm(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    pbm_picture p;
-    in >> magic >> p.width >> p.height;
-    in.get();
-    p.bits.resize(static_cast<std::size_t>((p.width + 7) / 8) * p.height);
-    in.read(reinterpret_cast<char*>(p.bits.data()), static_cast<std::streamsize>(p.bits.size()));
-    return p;
-}
-
-int lit_run(const pbm_picture& p, int x0, int y) {
-    int x = x0;
-    while (x < p.width && p.lit(x, y)) ++x;
-    return x - x0;
-}
-
 namespace {
 
 // The command line is `launcher` (none: dvipeek itself), dvipeek's path and args.
@@ -65,7 +50,7 @@ process_result run_launched(std::vector<std::string> argv, const std::vector<std
         if (entry.path().extension() == ".pbm") snapshot_files.push_back(entry.path().string());
     }
     std::sort(snapshot_files.begin(), snapshot_files.end());
-    for (const auto& f : snapshot_files) result.pictures.push_back(read_pbm(f));
+    for (const auto& f : snapshot_files) result.pictures.push_back(read_pbm_file(f));
     return result;
 }
 

@@ -12,6 +12,7 @@
 
 #include "common/process_runner.h"
 #include "common/scratch_directory.h"
+#include "platform/card/picture.h"
 
 namespace test_support {
 
@@ -20,18 +21,10 @@ using tooling::process_run;
 using tooling::run_process;
 using tooling::scratch_directory;
 
-struct pbm_picture {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> bits;  // P4 rows, 1 for a dark pixel
-    bool lit(int x, int y) const {
-        return !((bits[static_cast<std::size_t>(y) * ((width + 7) / 8) + x / 8] >> (7 - x % 8)) & 1);
-    }
-};
-
 struct process_result {
     int status = -1;
     std::string out, err;
-    std::vector<pbm_picture> pictures;
+    std::vector<platform::picture> pictures;
 };
 
 // The repository, for fixtures and the documents.
@@ -59,9 +52,5 @@ bool tool_found(const std::string& name);
 // Asks until the answer is yes or the time is up; the last answer. The limit only guards
 // against a hang: it is generous, so that a heavily loaded machine is not taken for a fault.
 bool wait_until(const std::function<bool()>& ready, std::chrono::milliseconds limit = std::chrono::seconds(60));
-
-pbm_picture read_pbm(const std::string& path);
-// Lit pixels in row y from column x0 on, up to the first dark one.
-int lit_run(const pbm_picture& p, int x0, int y);
 
 }  // namespace test_support

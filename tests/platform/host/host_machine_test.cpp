@@ -13,15 +13,16 @@
 #include "driver/program_session.h"
 #include "driver/start_up.h"
 #include "hercules/hercules.h"
-#include "platform/card/picture_points.h"
 #include "platform/host/child_process.h"
-#include "platform/snapshot/image_files.h"
+#include "common/scratch_directory.h"
+#include "support/image_files.h"
+#include "support/pictures.h"
 
 using namespace test_support;
+using tooling::scratch_directory;
 
 namespace {
 
-using namespace test_images;
 
 // Writes each call to standard error, which the tests read.
 class logging_monitor final : public platform::monitor {
@@ -67,8 +68,8 @@ const std::string presents_text_on =
 class HostSnapshots : public testing::TestWithParam<std::string> {};
 
 TEST_P(HostSnapshots, EveryWaitInGraphicsModeWritesTheNextFile) {
-    temporary_directory dir;
-    const std::string pattern = dir.path() + "/shot-%d" + GetParam();
+    const scratch_directory dir;
+    const std::string pattern = dir.path().string() + "/shot-%d" + GetParam();
     auto child = start_on_pipes("ab", [&] {
         install_host(snapshots_to(pattern));
         enter_graphics();
@@ -85,24 +86,24 @@ TEST_P(HostSnapshots, EveryWaitInGraphicsModeWritesTheNextFile) {
                        "present 720x348 lit 0\n" + "present 720x348 lit 1\n" +
                        "present 720x348 lit 1\n" + presents_text_on + "release\n");
     const auto read = GetParam() == ".pbm" ? read_pbm : read_grey_png;
-    const auto first = read(file_bytes(dir.path() + "/shot-1" + GetParam()));
-    const auto third = read(file_bytes(dir.path() + "/shot-3" + GetParam()));
+    const auto first = read(file_bytes(dir.path().string() + "/shot-1" + GetParam()));
+    const auto third = read(file_bytes(dir.path().string() + "/shot-3" + GetParam()));
     ASSERT_TRUE(first && third);
     EXPECT_EQ(first->width, 720);
     EXPECT_EQ(first->height, 348);
     EXPECT_EQ(lit_points(*first), f_shape());
     EXPECT_EQ(lit_points(*third), (std::set<point>{{5, 6}}));
-    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/shot-2" + GetParam()));
-    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/shot-4" + GetParam()));
+    EXPECT_TRUE(std::filesystem::exists(dir.path().string() + "/shot-2" + GetParam()));
+    EXPECT_FALSE(std::filesystem::exists(dir.path().string() + "/shot-4" + GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, HostSnapshots, testing::Values(".pbm", ".png"),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param.substr(1); });
 
 TEST(HostSnapshotsInTextMode, WaitsWriteNoFile) {
-    temporary_directory dir;
+    const scratch_directory dir;
     auto child = start_on_pipes("x", [&] {
-        install_host(snapshots_to(dir.path() + "/shot-%d.pbm"));
+        install_host(snapshots_to(dir.path().string() + "/shot-%d.pbm"));
         platform::machine().read_key_code();
         platform::machine().read_key_code();
     });
@@ -112,8 +113,8 @@ TEST(HostSnapshotsInTextMode, WaitsWriteNoFile) {
 }
 
 TEST(HostSnapshotsThatFail, EndTheProgramInTextModeWithTheReasonLast) {
-    temporary_directory dir;
-    const std::string folder = dir.path() + "/gone";
+    const scratch_directory dir;
+    const std::string folder = dir.path().string() + "/gone";
     std::filesystem::create_directory(folder);
     auto child = start_on_pipes("", [&] {
         install_host(snapshots_to(folder + "/shot-%d.png"));

@@ -10,14 +10,15 @@
 #include "platform/monitors/snapshot_encode.h"
 #include "platform/monitors/snapshot_pattern.h"
 #include "platform/monitors/snapshot_writer.h"
-#include "platform/monitors/test_pictures.h"
-#include "platform/snapshot/image_files.h"
+#include "common/scratch_directory.h"
+#include "support/image_files.h"
+#include "support/pictures.h"
 
 using namespace test_support;
+using tooling::scratch_directory;
 
 namespace {
 
-using namespace test_images;
 
 using platform::snapshot_format;
 
@@ -99,46 +100,46 @@ platform::snapshot_writer writer_for(const std::string& pattern) {
 }
 
 TEST(SnapshotWriter, WritesNumberedFilesFromOne) {
-    temporary_directory dir;
+    const scratch_directory dir;
     for (const std::string extension : {".pbm", ".png"}) {
-        auto writer = writer_for(dir.path() + "/shot-%02d" + extension);
+        auto writer = writer_for(dir.path().string() + "/shot-%02d" + extension);
         const auto first = screen_with_f();
         const auto second = picture_of({"#.", ".#"});
         EXPECT_EQ(writer.write(first), "");
         EXPECT_EQ(writer.write(second), "");
         const auto read = extension == ".pbm" ? read_pbm : read_grey_png;
-        EXPECT_EQ(read(file_bytes(dir.path() + "/shot-01" + extension)), first) << extension;
-        EXPECT_EQ(read(file_bytes(dir.path() + "/shot-02" + extension)), second) << extension;
-        EXPECT_FALSE(std::filesystem::exists(dir.path() + "/shot-03" + extension));
+        EXPECT_EQ(read(file_bytes(dir.path().string() + "/shot-01" + extension)), first) << extension;
+        EXPECT_EQ(read(file_bytes(dir.path().string() + "/shot-02" + extension)), second) << extension;
+        EXPECT_FALSE(std::filesystem::exists(dir.path().string() + "/shot-03" + extension));
     }
 }
 
 TEST(SnapshotWriter, FileThatCannotBeWrittenIsReported) {
-    temporary_directory dir;
-    auto writer = writer_for(dir.path() + "/missing/shot-%d.pbm");
-    EXPECT_EQ(writer.write(small_f), "cannot write snapshot " + dir.path() + "/missing/shot-1.pbm: No such file or directory");
+    const scratch_directory dir;
+    auto writer = writer_for(dir.path().string() + "/missing/shot-%d.pbm");
+    EXPECT_EQ(writer.write(small_f), "cannot write snapshot " + dir.path().string() + "/missing/shot-1.pbm: No such file or directory");
 }
 
 TEST(SnapshotWriter, FirstFileIsTriedAndLeftAsItWas) {
-    temporary_directory dir;
-    EXPECT_EQ(writer_for(dir.path() + "/new-%d.png").check_first_file(), "");
-    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/new-1.png"));
+    const scratch_directory dir;
+    EXPECT_EQ(writer_for(dir.path().string() + "/new-%d.png").check_first_file(), "");
+    EXPECT_FALSE(std::filesystem::exists(dir.path().string() + "/new-1.png"));
 
-    std::ofstream(dir.path() + "/old-1.pbm") << "kept";
-    EXPECT_EQ(writer_for(dir.path() + "/old-%d.pbm").check_first_file(), "");
-    EXPECT_EQ(file_bytes(dir.path() + "/old-1.pbm"), (std::vector<std::uint8_t>{'k', 'e', 'p', 't'}));
+    std::ofstream(dir.path().string() + "/old-1.pbm") << "kept";
+    EXPECT_EQ(writer_for(dir.path().string() + "/old-%d.pbm").check_first_file(), "");
+    EXPECT_EQ(file_bytes(dir.path().string() + "/old-1.pbm"), (std::vector<std::uint8_t>{'k', 'e', 'p', 't'}));
 }
 
 TEST(SnapshotWriter, FirstFileThatCannotBeWrittenIsReportedBeforeAnyPicture) {
-    temporary_directory dir;
-    std::filesystem::create_directory(dir.path() + "/taken-1.png");
+    const scratch_directory dir;
+    std::filesystem::create_directory(dir.path().string() + "/taken-1.png");
     struct unwritable {
         std::string pattern, name, reason;
     };
     for (const auto& u : {unwritable{"/missing/shot-%d.pbm", "/missing/shot-1.pbm", "No such file or directory"},
                           unwritable{"/taken-%d.png", "/taken-1.png", "Is a directory"}}) {
-        EXPECT_EQ(writer_for(dir.path() + u.pattern).check_first_file(),
-                  "cannot write snapshot " + dir.path() + u.name + ": " + u.reason);
+        EXPECT_EQ(writer_for(dir.path().string() + u.pattern).check_first_file(),
+                  "cannot write snapshot " + dir.path().string() + u.name + ": " + u.reason);
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/monitors/test_pictures.h"
+#include "support/pictures.h"
 
 using namespace test_support;
 

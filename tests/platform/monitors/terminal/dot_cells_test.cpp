@@ -10,8 +10,8 @@
 #include "platform/monitors/terminal/braille.h"
 #include "platform/monitors/terminal/dot_cells.h"
 #include "platform/monitors/terminal/octant.h"
-#include "platform/monitors/test_pictures.h"
-#include "platform/snapshot/image_files.h"
+#include "support/image_files.h"
+#include "support/pictures.h"
 
 using namespace test_support;
 
@@ -42,7 +42,7 @@ std::string file_text(const std::string& path) {
 
 // The top band of the first page of pages.tex, on a 200x60 terminal.
 TEST(dot_cells, real_band_at_200_by_60_matches_its_golden) {
-    const auto band = test_images::read_pbm(test_images::file_bytes(source_path("tests/fixtures/expected/pages-1-top.pbm")));
+    const auto band = read_pbm(file_bytes(source_path("tests/fixtures/expected/pages-1-top.pbm")));
     ASSERT_TRUE(band);
     const frame_place place = platform::fit_dot_cells({200, 60, 0, 0});
     platform::dot_grid grid;

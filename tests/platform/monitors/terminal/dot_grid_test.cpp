@@ -8,7 +8,7 @@
 
 #include "platform/monitors/terminal/box_scaler.h"
 #include "platform/monitors/terminal/frame_fit.h"
-#include "platform/monitors/test_pictures.h"
+#include "support/pictures.h"
 
 using namespace test_support;
 

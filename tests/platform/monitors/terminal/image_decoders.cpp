@@ -1,9 +1,6 @@
 #include "platform/monitors/terminal/image_decoders.h"
 
-#include <png.h>
-
 #include <cstdlib>
-#include <cstring>
 
 namespace test_support {
 
@@ -196,24 +193,6 @@ std::vector<std::uint8_t> decode_base64(const std::string& text, std::string& er
         if (padding < 1) bytes.push_back(static_cast<std::uint8_t>(group));
     }
     return bytes;
-}
-
-grey_image decode_png(const std::vector<std::uint8_t>& bytes) {
-    grey_image result;
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-        result.error = image.message;
-        return result;
-    }
-    image.format = PNG_FORMAT_GRAY;
-    result.width = static_cast<int>(image.width);
-    result.height = static_cast<int>(image.height);
-    result.pixels.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, result.pixels.data(), 0, nullptr)) result.error = image.message;
-    png_image_free(&image);
-    return result;
 }
 
 }  // namespace test_support

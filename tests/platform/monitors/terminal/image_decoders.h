@@ -46,13 +46,4 @@ struct kitty_stream {
 kitty_stream parse_kitty(const std::string& stream);
 std::vector<std::uint8_t> decode_base64(const std::string& text, std::string& error);
 
-// An 8-bit greyscale image decoded from PNG bytes.
-struct grey_image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;
-    std::string error;
-};
-grey_image decode_png(const std::vector<std::uint8_t>& bytes);
-
 }  // namespace test_support

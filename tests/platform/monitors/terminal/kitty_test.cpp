@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/monitors/terminal/image_decoders.h"
-#include "platform/monitors/test_pictures.h"
+#include "support/image_files.h"
+#include "support/pictures.h"
 
 using namespace test_support;
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/monitors/test_pictures.h"
+#include "support/pictures.h"
 #include "platform/monitors/window/phosphor.h"
 
 using namespace test_support;
