@@ -16,7 +16,7 @@ pk_writer& pk_writer::raw(const std::vector<std::uint8_t>& b) {
 
 pk_writer& pk_writer::pre(std::uint32_t cs, std::int32_t hppp, std::int32_t vppp,
                           const std::string& comment, int id) {
-    u(1, 247).u(1, static_cast<std::uint32_t>(id)).u(1, static_cast<std::uint32_t>(comment.size()));
+    u(1, pk_pre).u(1, static_cast<std::uint32_t>(id)).u(1, static_cast<std::uint32_t>(comment.size()));
     bytes.insert(bytes.end(), comment.begin(), comment.end());
     u(4, 10u << 20).u(4, cs);
     return u(4, static_cast<std::uint32_t>(hppp)).u(4, static_cast<std::uint32_t>(vppp));
@@ -76,7 +76,7 @@ pk_writer& pk_writer::packet(const pk_char& c) {
 }
 
 pk_writer& pk_writer::xxx(int n, const std::string& text) {
-    u(1, static_cast<std::uint32_t>(239 + n)).u(n, static_cast<std::uint32_t>(text.size()));
+    u(1, static_cast<std::uint32_t>(pk_xxx1 - 1 + n)).u(n, static_cast<std::uint32_t>(text.size()));
     bytes.insert(bytes.end(), text.begin(), text.end());
     return *this;
 }

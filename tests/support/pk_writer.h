@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "pk/pk_directory.h"
+
 namespace test_support {
 
 // 10 points at 240 pixels per inch, in the preamble's units (pixels per point times 2^16).
@@ -37,16 +39,16 @@ public:
 
     pk_writer& pre(std::uint32_t cs = 0, std::int32_t hppp = pk_ppp_240,
                    std::int32_t vppp = pk_ppp_240, const std::string& comment = "pk_writer",
-                   int id = 89);
+                   int id = pk_id);
     // A character packet in the given form; pl is the true length unless given, which
     // damages the packet when it is wrong.
     pk_writer& packet(pk_form form, const pk_char& c, std::optional<std::int64_t> pl = {});
     // The same in the smallest form that holds it.
     pk_writer& packet(const pk_char& c);
     pk_writer& xxx(int n, const std::string& text);
-    pk_writer& yyy(std::uint32_t value) { return u(1, 244).u(4, value); }
-    pk_writer& no_op() { return u(1, 246); }
-    pk_writer& post() { return u(1, 245); }
+    pk_writer& yyy(std::uint32_t value) { return u(1, pk_yyy).u(4, value); }
+    pk_writer& no_op() { return u(1, pk_no_op); }
+    pk_writer& post() { return u(1, pk_post); }
 };
 
 // Rows of '*' (black) and any other character (white) as a dyn_f 14 raster.
