@@ -162,7 +162,7 @@ void expect_terminal_given_back(previewer_in_tmux& run, const std::vector<std::s
                                            << show_screen(run.tmux().screen());
 }
 
-TEST(terminal_monitor_in_tmux, pages_in_braille_keys_and_q_gives_the_terminal_back) {
+TEST(TerminalMonitorInTmux, pages_in_braille_keys_and_q_gives_the_terminal_back) {
     skip_without_tmux();
     previewer_in_tmux run;
     ASSERT_TRUE(run.tmux().started());
@@ -183,7 +183,7 @@ TEST(terminal_monitor_in_tmux, pages_in_braille_keys_and_q_gives_the_terminal_ba
     expect_terminal_given_back(run, before, "q");
 }
 
-TEST(terminal_monitor_in_tmux, a_resize_refits_the_picture) {
+TEST(TerminalMonitorInTmux, a_resize_refits_the_picture) {
     skip_without_tmux();
     previewer_in_tmux run;
     ASSERT_TRUE(run.shows("Hit <CR> to begin preview..."));
@@ -198,7 +198,7 @@ TEST(terminal_monitor_in_tmux, a_resize_refits_the_picture) {
     ASSERT_TRUE(run.wait_for_end());
 }
 
-TEST(terminal_monitor_in_tmux, an_error_in_graphics_mode_is_written_on_the_given_back_screen) {
+TEST(TerminalMonitorInTmux, an_error_in_graphics_mode_is_written_on_the_given_back_screen) {
     skip_without_tmux();
     previewer_in_tmux run(true);
     ASSERT_TRUE(run.shows("Hit <CR> to begin preview..."));
@@ -219,7 +219,7 @@ TEST(terminal_monitor_in_tmux, an_error_in_graphics_mode_is_written_on_the_given
     EXPECT_EQ(after[3], std::string(DVIPEEK_BINARY) + ": Err-- 250 is an undefined command") << show_screen(after);
 }
 
-TEST(terminal_monitor_in_tmux, ctrl_c_in_graphics_mode_gives_the_terminal_back) {
+TEST(TerminalMonitorInTmux, ctrl_c_in_graphics_mode_gives_the_terminal_back) {
     skip_without_tmux();
     previewer_in_tmux run;
     ASSERT_TRUE(run.shows("Hit <CR> to begin preview..."));
@@ -230,7 +230,7 @@ TEST(terminal_monitor_in_tmux, ctrl_c_in_graphics_mode_gives_the_terminal_back) 
     expect_terminal_given_back(run, before, "Ctrl-C");
 }
 
-TEST(terminal_monitor_in_tmux, a_watched_document_comes_back_on_the_same_screen) {
+TEST(TerminalMonitorInTmux, a_watched_document_comes_back_on_the_same_screen) {
     skip_without_tmux();
     previewer_in_tmux run(false, "auto");
     ASSERT_TRUE(run.shows("Hit <CR> to begin preview..."));

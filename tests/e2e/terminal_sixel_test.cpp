@@ -73,7 +73,7 @@ private:
     std::unique_ptr<background_process> terminal_;
 };
 
-TEST(terminal_monitor_in_xterm, sixel_when_the_terminal_reports_it) {
+TEST(TerminalMonitorInXterm, sixel_when_the_terminal_reports_it) {
     for (const char* tool : {"Xvfb", "xterm", "xdotool", "xwd"}) {
         if (!tool_found(tool)) GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, xterm, xdotool, x11-apps)";
     }

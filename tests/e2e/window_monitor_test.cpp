@@ -106,7 +106,7 @@ private:
     std::unique_ptr<background_process> process_;
 };
 
-class window_monitor_under_xvfb : public testing::Test {
+class WindowMonitorUnderXvfb : public testing::Test {
 protected:
     void SetUp() override {
         if (!platform::window_monitor_built_in()) GTEST_SKIP() << "dvipeek was built without SDL2 (libsdl2-dev)";
@@ -118,7 +118,7 @@ protected:
 
 constexpr screen_rule page2_shifted = {page2_rule.left - 240, page2_rule.top, page2_rule.right - 240, page2_rule.bottom};
 
-TEST_F(window_monitor_under_xvfb, keys_in_the_window_move_through_the_pages) {
+TEST_F(WindowMonitorUnderXvfb, keys_in_the_window_move_through_the_pages) {
     previewer_in_window run;
     ASSERT_TRUE(run.x().started());
     const auto window = x_window::find(run.x(), "dvipeek");
@@ -144,7 +144,7 @@ TEST_F(window_monitor_under_xvfb, keys_in_the_window_move_through_the_pages) {
     EXPECT_EQ(run.err(), "");
 }
 
-TEST_F(window_monitor_under_xvfb, a_resized_window_keeps_the_aspect_in_amber) {
+TEST_F(WindowMonitorUnderXvfb, a_resized_window_keeps_the_aspect_in_amber) {
     previewer_in_window run("amber");
     ASSERT_TRUE(run.x().started());
     const auto window = x_window::find(run.x(), "dvipeek");
@@ -161,7 +161,7 @@ TEST_F(window_monitor_under_xvfb, a_resized_window_keeps_the_aspect_in_amber) {
     EXPECT_EQ(run.process().status(), 1);
 }
 
-TEST_F(window_monitor_under_xvfb, closing_the_window_is_a_console_break) {
+TEST_F(WindowMonitorUnderXvfb, closing_the_window_is_a_console_break) {
     if (!x_window::can_ask_to_close())
         GTEST_SKIP() << "python3-xlib is not installed; it asks the window to close as a window manager would";
     previewer_in_window run;
@@ -176,7 +176,7 @@ TEST_F(window_monitor_under_xvfb, closing_the_window_is_a_console_break) {
     EXPECT_EQ(run.err(), "");
 }
 
-TEST_F(window_monitor_under_xvfb, a_watched_document_comes_back_in_the_same_window) {
+TEST_F(WindowMonitorUnderXvfb, a_watched_document_comes_back_in_the_same_window) {
     previewer_in_window run("", "auto");
     ASSERT_TRUE(run.x().started());
     const auto window = x_window::find(run.x(), "dvipeek");

@@ -22,7 +22,7 @@ platform::environment_lookup lookup_in(std::map<std::string, std::string> values
 }
 
 // SDL looks at the process's own DISPLAY; these tests need it to find none.
-class without_display : public testing::Test {
+class WithoutDisplay : public testing::Test {
 protected:
     void SetUp() override {
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -44,7 +44,7 @@ std::optional<terminal_graphics> terminal_graphics_of(const platform::monitor_ch
     return terminal->graphics();
 }
 
-TEST_F(without_display, terminal_takes_its_graphics_from_the_override_or_else_asks_nobody_off_a_terminal) {
+TEST_F(WithoutDisplay, terminal_takes_its_graphics_from_the_override_or_else_asks_nobody_off_a_terminal) {
     const struct {
         const char* what;
         std::map<std::string, std::string> env;
@@ -61,7 +61,7 @@ TEST_F(without_display, terminal_takes_its_graphics_from_the_override_or_else_as
     }
 }
 
-TEST_F(without_display, settings_that_name_nothing_are_refused) {
+TEST_F(WithoutDisplay, settings_that_name_nothing_are_refused) {
     const struct {
         const char* monitor;
         std::map<std::string, std::string> env;
@@ -80,7 +80,7 @@ TEST_F(without_display, settings_that_name_nothing_are_refused) {
     }
 }
 
-TEST_F(without_display, window_without_a_display_says_so) {
+TEST_F(WithoutDisplay, window_without_a_display_says_so) {
     const platform::monitor_choice choice = platform::select_monitor("window", {true, lookup_in({})});
     EXPECT_EQ(choice.chosen, nullptr);
     const std::string expected = platform::window_monitor_built_in() ? "DVIPEEK_MONITOR=window: no display: "
@@ -89,7 +89,7 @@ TEST_F(without_display, window_without_a_display_says_so) {
     EXPECT_EQ(choice.fault, platform::monitor_choice::cannot_open);
 }
 
-TEST_F(without_display, auto_falls_back_from_the_window_to_the_terminal_to_none) {
+TEST_F(WithoutDisplay, auto_falls_back_from_the_window_to_the_terminal_to_none) {
     const struct {
         const char* what;
         bool stdout_is_terminal;
@@ -110,7 +110,7 @@ TEST_F(without_display, auto_falls_back_from_the_window_to_the_terminal_to_none)
     }
 }
 
-TEST_F(without_display, auto_reports_a_phosphor_of_no_name_where_it_would_open_a_window) {
+TEST_F(WithoutDisplay, auto_reports_a_phosphor_of_no_name_where_it_would_open_a_window) {
     if (!platform::window_monitor_built_in()) GTEST_SKIP() << "built without SDL2: auto never opens a window";
     const platform::monitor_choice choice =
         platform::select_monitor("auto", {true, lookup_in({{"DISPLAY", ":0"}, {"DVIPEEK_PHOSPHOR", "red"}})});

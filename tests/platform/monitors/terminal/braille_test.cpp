@@ -80,7 +80,7 @@ const braille_case braille_cases[] = {
      "\x1b[2;1H⠉⡏"},
 };
 
-TEST(braille, cells_match_goldens) {
+TEST(Braille, cells_match_goldens) {
     for (const braille_case& c : braille_cases) {
         std::string out;
         platform::dot_grid grid;
@@ -89,7 +89,7 @@ TEST(braille, cells_match_goldens) {
     }
 }
 
-TEST(braille, appends_to_what_the_frame_holds) {
+TEST(Braille, appends_to_what_the_frame_holds) {
     std::string out = "before";
     platform::dot_grid grid;
     platform::encode_braille(picture_of({"##", "##", "##", "##"}), cells_at(1, 1, 1, 1), grid, out);

@@ -41,7 +41,7 @@ std::string file_text(const std::string& path) {
 }
 
 // The top band of the first page of pages.tex, on a 200x60 terminal.
-TEST(dot_cells, real_band_at_200_by_60_matches_its_golden) {
+TEST(DotCells, real_band_at_200_by_60_matches_its_golden) {
     const auto band = read_pbm(file_bytes(source_path("tests/fixtures/expected/pages-1-top.pbm")));
     ASSERT_TRUE(band);
     const frame_place place = platform::fit_dot_cells({200, 60, 0, 0});
@@ -62,7 +62,7 @@ TEST(dot_cells, real_band_at_200_by_60_matches_its_golden) {
     }
 }
 
-TEST(dot_cells, each_octant_pattern_has_its_own_character_and_the_classic_ones_are_kept) {
+TEST(DotCells, each_octant_pattern_has_its_own_character_and_the_classic_ones_are_kept) {
     std::set<char32_t> characters;
     for (unsigned pattern = 0; pattern < 256; ++pattern) {
         const char32_t c = platform::octant_character(pattern);
@@ -88,7 +88,7 @@ TEST(dot_cells, each_octant_pattern_has_its_own_character_and_the_classic_ones_a
         EXPECT_EQ(platform::octant_character(c.pattern), c.character) << std::hex << c.pattern;
 }
 
-TEST(dot_cells, octant_cells_show_their_patterns) {
+TEST(DotCells, octant_cells_show_their_patterns) {
     // 2x4 pixels a cell, one to one: the left half lit, then the upper quarter.
     std::string out;
     platform::dot_grid grid;

@@ -60,7 +60,7 @@ std::pair<int, int> dots_over(int p, int pixels, int dots) {
     return {static_cast<int>(std::int64_t{p} * dots / pixels), static_cast<int>((std::int64_t{p + 1} * dots - 1) / pixels)};
 }
 
-TEST(dot_grid, a_dark_picture_lights_no_dot_and_a_lit_one_every_dot) {
+TEST(DotGrid, a_dark_picture_lights_no_dot_and_a_lit_one_every_dot) {
     picture dark = blank_screen();
     picture lit = dark;
     std::fill(lit.bits.begin(), lit.bits.end(), std::uint8_t{0xFF});
@@ -79,7 +79,7 @@ TEST(dot_grid, a_dark_picture_lights_no_dot_and_a_lit_one_every_dot) {
             }
 }
 
-TEST(dot_grid, a_one_pixel_stroke_never_vanishes) {
+TEST(DotGrid, a_one_pixel_stroke_never_vanishes) {
     dot_grid grid;
     for (const auto& size : terminal_sizes()) {
         const grid_size dots = dots_for(size);
@@ -155,7 +155,7 @@ std::optional<bool> stays_open(const std::vector<std::string>& letter, int left,
     return open;
 }
 
-TEST(dot_grid, small_letters_stay_open_where_any_lit_pixel_fills_them) {
+TEST(DotGrid, small_letters_stay_open_where_any_lit_pixel_fills_them) {
     const grid_size dots = dots_for({200, 60, 0, 0});
     dot_grid grid;
     for (const auto* letter : {&small_o, &small_e}) {

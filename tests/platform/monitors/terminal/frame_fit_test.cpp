@@ -37,7 +37,7 @@ void expect_inside(const frame_place& place, int columns, int rows, const std::s
     EXPECT_LE(place.row + place.rows - 1, rows) << what;
 }
 
-TEST(frame_fit, cells_keep_four_to_three_fill_one_side_and_centre) {
+TEST(FrameFit, cells_keep_four_to_three_fill_one_side_and_centre) {
     for (const terminal_size& size : sizes) {
         const std::string what = describe(size);
         const frame_place place = fit_cells(size);
@@ -53,7 +53,7 @@ TEST(frame_fit, cells_keep_four_to_three_fill_one_side_and_centre) {
     }
 }
 
-TEST(frame_fit, pixels_are_exactly_four_to_three_in_whole_bands_above_the_last_row) {
+TEST(FrameFit, pixels_are_exactly_four_to_three_in_whole_bands_above_the_last_row) {
     for (const terminal_size& size : sizes) {
         const std::string what = describe(size);
         const frame_place place = fit_pixels(size);
@@ -70,12 +70,12 @@ TEST(frame_fit, pixels_are_exactly_four_to_three_in_whole_bands_above_the_last_r
     }
 }
 
-TEST(frame_fit, pixels_grow_with_the_window) {
+TEST(FrameFit, pixels_grow_with_the_window) {
     EXPECT_EQ(fit_pixels({80, 25, 800, 500}).height_pixels, 480);   // 24 rows of 20, a whole number of bands
     EXPECT_EQ(fit_pixels({160, 49, 1600, 980}).height_pixels, 960);
 }
 
-TEST(frame_fit, pixels_stop_at_twice_the_monitor_and_stay_centred) {
+TEST(FrameFit, pixels_stop_at_twice_the_monitor_and_stay_centred) {
     const frame_place place = fit_pixels({320, 90, 3840, 2160});  // 4K, cells 12x24
     EXPECT_EQ(place.height_pixels, 1080);
     EXPECT_EQ(place.width_pixels, 1440);
@@ -83,7 +83,7 @@ TEST(frame_fit, pixels_stop_at_twice_the_monitor_and_stay_centred) {
     EXPECT_EQ(place.row, (89 * 24 - 1080) / 2 / 24 + 1);
 }
 
-TEST(frame_fit, dot_cells_stop_at_twice_the_monitor_and_stay_centred) {
+TEST(FrameFit, dot_cells_stop_at_twice_the_monitor_and_stay_centred) {
     // Up to that bound, the cells of fit_cells.
     for (const terminal_size& size : sizes) EXPECT_EQ(platform::fit_dot_cells(size), fit_cells(size)) << describe(size);
     EXPECT_EQ(platform::fit_dot_cells({480, 135, 3840, 2160}), fit_cells({480, 135, 3840, 2160}));  // 4K, cells 8x16

@@ -17,7 +17,7 @@ terminal_identity with_term(std::string term) {
     return identity;
 }
 
-TEST(graphics_choice, before_any_query) {
+TEST(GraphicsChoice, before_any_query) {
     terminal_identity in_tmux_of_kitty = with_term("tmux-256color");
     in_tmux_of_kitty.tmux = "/tmp/tmux-0/default,1,0";
     in_tmux_of_kitty.kitty_window_id = "1";
@@ -54,7 +54,7 @@ TEST(graphics_choice, before_any_query) {
     for (const auto& c : cases) EXPECT_EQ(platform::graphics_without_query(c.identity), c.choice) << c.what;
 }
 
-TEST(graphics_choice, from_the_primary_attributes_reply) {
+TEST(GraphicsChoice, from_the_primary_attributes_reply) {
     const struct {
         const char* reply;
         terminal_graphics choice;
@@ -73,7 +73,7 @@ TEST(graphics_choice, from_the_primary_attributes_reply) {
     for (const auto& c : cases) EXPECT_EQ(platform::graphics_from_attributes(c.reply), c.choice) << testing::PrintToString(std::string(c.reply));
 }
 
-TEST(graphics_choice, names_of_the_override) {
+TEST(GraphicsChoice, names_of_the_override) {
     EXPECT_EQ(platform::graphics_named("braille"), braille);
     EXPECT_EQ(platform::graphics_named("sixel"), sixel);
     EXPECT_EQ(platform::graphics_named("kitty"), kitty);
@@ -82,7 +82,7 @@ TEST(graphics_choice, names_of_the_override) {
     EXPECT_EQ(platform::graphics_named(""), std::nullopt);
 }
 
-TEST(graphics_choice, identity_reads_the_variables) {
+TEST(GraphicsChoice, identity_reads_the_variables) {
     const std::map<std::string, std::string> env = {{"DVIPEEK_TERMINAL_GRAPHICS", "kitty"}, {"TERM", "xterm"},
                                                     {"TERM_PROGRAM", "WezTerm"},          {"KITTY_WINDOW_ID", "3"},
                                                     {"TMUX", "/tmp/t,1,0"},               {"STY", "9.pts"}};

@@ -51,7 +51,7 @@ void expect_same_pixels(const grey_image& image, const picture& source, const ch
     EXPECT_EQ(wrong, 0) << what;
 }
 
-TEST(kitty, frame_carries_the_picture_over_the_placed_cells) {
+TEST(Kitty, frame_carries_the_picture_over_the_placed_cells) {
     const struct {
         const char* what;
         picture source;
@@ -78,7 +78,7 @@ TEST(kitty, frame_carries_the_picture_over_the_placed_cells) {
     }
 }
 
-TEST(kitty, noise_needs_several_chunks_and_each_frame_replaces_the_last) {
+TEST(Kitty, noise_needs_several_chunks_and_each_frame_replaces_the_last) {
     std::string out;
     platform::encode_kitty(screen_of_noise(), {1, 1, 80, 24, 800, 480}, out);
     const kitty_stream stream = parse_kitty(out);
@@ -93,7 +93,7 @@ TEST(kitty, noise_needs_several_chunks_and_each_frame_replaces_the_last) {
     EXPECT_EQ(stream.commands.back().keys.at("m"), "0");
 }
 
-TEST(kitty, base64_of_every_tail_length) {
+TEST(Kitty, base64_of_every_tail_length) {
     const struct {
         std::vector<std::uint8_t> bytes;
         const char* text;

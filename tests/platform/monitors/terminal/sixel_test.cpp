@@ -104,7 +104,7 @@ struct sixel_case {
     frame_place place;
 };
 
-TEST(sixel, decoded_image_is_the_picture_scaled) {
+TEST(Sixel, decoded_image_is_the_picture_scaled) {
     const picture f = picture_of(letter_f);
     const sixel_case cases[] = {
         {"same size", f, {1, 1, 2, 1, 12, 12}},
@@ -134,7 +134,7 @@ TEST(sixel, decoded_image_is_the_picture_scaled) {
     }
 }
 
-TEST(sixel, thin_strokes_survive_any_fit) {
+TEST(Sixel, thin_strokes_survive_any_fit) {
     const picture source = screen_with_f();
     const frame_place places[] = {{5, 2, 48, 18, 480, 360}, {1, 1, 120, 45, 1200, 900}, {1, 1, 20, 8, 200, 150}};
     for (const frame_place& place : places) {
@@ -145,7 +145,7 @@ TEST(sixel, thin_strokes_survive_any_fit) {
     }
 }
 
-TEST(sixel, blank_runs_are_repeated_not_spelled_out) {
+TEST(Sixel, blank_runs_are_repeated_not_spelled_out) {
     std::string out;
     platform::encode_sixel(blank_screen(), {1, 1, 100, 30, 960, 720}, out);
     // 120 bands of one black run each: a few bytes a band, not 960.

@@ -32,7 +32,7 @@ private:
     recorded_terminal& terminal_;
 };
 
-struct terminal_monitor_test : testing::Test {
+struct TerminalMonitor : testing::Test {
     recorded_terminal terminal;
     std::unique_ptr<terminal_monitor> make(terminal_graphics graphics) {
         return std::make_unique<terminal_monitor>(graphics, std::make_unique<fake_port>(terminal));
@@ -44,7 +44,7 @@ bool ends_with(const std::string& text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-TEST_F(terminal_monitor_test, graphics_mode_takes_the_alternate_screen_in_one_write_per_frame) {
+TEST_F(TerminalMonitor, graphics_mode_takes_the_alternate_screen_in_one_write_per_frame) {
     for (terminal_graphics graphics : {terminal_graphics::braille, terminal_graphics::sixel, terminal_graphics::kitty}) {
         terminal.writes.clear();
         auto monitor = make(graphics);
@@ -55,7 +55,7 @@ TEST_F(terminal_monitor_test, graphics_mode_takes_the_alternate_screen_in_one_wr
     }
 }
 
-TEST_F(terminal_monitor_test, frames_are_sent_only_when_the_picture_changed) {
+TEST_F(TerminalMonitor, frames_are_sent_only_when_the_picture_changed) {
     auto monitor = make(terminal_graphics::braille);
     monitor->present(screen_with_f());
     monitor->present(screen_with_f());
@@ -67,7 +67,7 @@ TEST_F(terminal_monitor_test, frames_are_sent_only_when_the_picture_changed) {
     EXPECT_NE(terminal.writes[1].find("\x1b[1;9H"), std::string::npos) << "the frame does not redraw its first row";
 }
 
-TEST_F(terminal_monitor_test, a_resize_redraws_the_same_picture_refitted) {
+TEST_F(TerminalMonitor, a_resize_redraws_the_same_picture_refitted) {
     auto monitor = make(terminal_graphics::braille);
     monitor->present(screen_with_f());
     terminal.size = {120, 40, 1200, 800};
@@ -80,7 +80,7 @@ TEST_F(terminal_monitor_test, a_resize_redraws_the_same_picture_refitted) {
     EXPECT_EQ(terminal.writes.size(), 2u);
 }
 
-TEST_F(terminal_monitor_test, text_mode_gives_the_screen_back_once) {
+TEST_F(TerminalMonitor, text_mode_gives_the_screen_back_once) {
     auto monitor = make(terminal_graphics::braille);
     monitor->present(screen_with_f());
     monitor->present(platform::picture{});
@@ -94,7 +94,7 @@ TEST_F(terminal_monitor_test, text_mode_gives_the_screen_back_once) {
     EXPECT_TRUE(starts_with(terminal.writes[2], enter));
 }
 
-TEST_F(terminal_monitor_test, every_end_gives_the_screen_back) {
+TEST_F(TerminalMonitor, every_end_gives_the_screen_back) {
     const struct {
         const char* what;
         terminal_graphics graphics;
@@ -121,7 +121,7 @@ TEST_F(terminal_monitor_test, every_end_gives_the_screen_back) {
     EXPECT_TRUE(ends_with(terminal.writes[1], give_back));
 }
 
-TEST_F(terminal_monitor_test, nothing_is_written_before_graphics_mode) {
+TEST_F(TerminalMonitor, nothing_is_written_before_graphics_mode) {
     auto monitor = make(terminal_graphics::kitty);
     monitor->present(platform::picture{});
     monitor->refresh();

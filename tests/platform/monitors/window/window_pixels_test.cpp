@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::uint32_t opaque_black = 0xFF000000;
 
-TEST(window_pixels, lit_pixels_in_the_phosphor_and_the_rest_black) {
+TEST(WindowPixels, lit_pixels_in_the_phosphor_and_the_rest_black) {
     const platform::picture shown = screen_with_f();
     std::vector<std::uint32_t> pixels;
     platform::paint_picture(shown, 0x33FF33, pixels);
@@ -26,14 +26,14 @@ TEST(window_pixels, lit_pixels_in_the_phosphor_and_the_rest_black) {
     EXPECT_EQ(wrong, 0);
 }
 
-TEST(window_pixels, text_mode_and_a_dark_display_are_black) {
+TEST(WindowPixels, text_mode_and_a_dark_display_are_black) {
     std::vector<std::uint32_t> pixels(5, 0x12345678);
     platform::paint_picture(platform::picture{}, 0xFFFFFF, pixels);
     ASSERT_EQ(pixels.size(), 720u * 348u);
     for (std::uint32_t pixel : pixels) ASSERT_EQ(pixel, opaque_black);
 }
 
-TEST(window_pixels, a_smaller_picture_sits_in_the_corner) {
+TEST(WindowPixels, a_smaller_picture_sits_in_the_corner) {
     std::vector<std::uint32_t> pixels;
     platform::paint_picture(picture_of({"#.", ".#"}), 0xFFFFFF, pixels);
     EXPECT_EQ(pixels[0], 0xFFFFFFFF);
@@ -43,7 +43,7 @@ TEST(window_pixels, a_smaller_picture_sits_in_the_corner) {
     EXPECT_EQ(pixels[2], opaque_black);
 }
 
-TEST(phosphor, names_and_colours) {
+TEST(Phosphor, names_and_colours) {
     const struct {
         const char* name;
         std::uint32_t colour;
