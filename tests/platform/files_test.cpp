@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "common/scratch_directory.h"
 #include "platform/files/dos_names.h"
 #include "platform/files/stream.h"
 #include "platform/files/tex_drive.h"
@@ -81,11 +82,10 @@ TEST(TexDriveNames, ServesTheFormDirectoryDpiNamePkOnly) {
 class HostFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        path_ = std::filesystem::temp_directory_path() / ("dvipeek-files-" + std::to_string(::getpid()));
         std::ofstream(path_, std::ios::binary).write(content_.data(), static_cast<std::streamsize>(content_.size()));
     }
-    void TearDown() override { std::filesystem::remove(path_); }
-    std::filesystem::path path_;
+    const tooling::scratch_directory dir_;
+    const std::filesystem::path path_ = dir_.path() / "file";
     std::string content_ = std::string(40000, 'a') + "XYZ";
 };
 
@@ -116,7 +116,8 @@ TEST(Streams, MissingFilesAndDirectoriesDoNotOpen) {
 // A FIFO nobody writes to would hold a blocking open for ever; the test's alarm ends a
 // hang as a failure.
 TEST(Streams, FifosAndDevicesDoNotOpenAndDoNotBlock) {
-    const auto fifo = std::filesystem::temp_directory_path() / ("dvipeek-fifo-" + std::to_string(::getpid()));
+    const tooling::scratch_directory dir;
+    const auto fifo = dir.path() / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EXIT(
         {
@@ -126,7 +127,6 @@ TEST(Streams, FifosAndDevicesDoNotOpenAndDoNotBlock) {
             std::_Exit(refused ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
-    std::filesystem::remove(fifo);
 }
 
 TEST(Streams, MemoryStreamSeeks) {

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/scratch_directory.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -43,13 +45,6 @@ TEST(WholeTrailer, FourOrMoreBytes223AfterTheIdAndPostPost) {
 
 class DocumentWatch : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("dvipeek-watch-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        path_ = (dir_ / "doc.dvi").string();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Writes the file in place, as TeX does, and gives its modification time.
     std::int64_t write(const bytes& b) {
         std::ofstream(path_, std::ios::binary | std::ios::trunc)
@@ -75,8 +70,8 @@ protected:
         return b;
     }
 
-    fs::path dir_;
-    std::string path_;
+    const tooling::scratch_directory dir_;
+    const std::string path_ = dir_.file("doc.dvi");
     static constexpr std::int64_t still = platform::document_watch::still_ns;
 };
 
@@ -116,10 +111,10 @@ TEST_F(DocumentWatch, AFileMovedOverTheDocumentCountsAsClosed) {
     platform::document_watch watch;
     ASSERT_TRUE(watch.open(path_));
     const bytes whole = ending(6);
-    std::ofstream((dir_ / "new.dvi").string(), std::ios::binary)
+    std::ofstream(dir_.file("new.dvi"), std::ios::binary)
         .write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(whole.size()));
     EXPECT_FALSE(watch.changed(platform::realtime_now_ns())) << "another file closed";
-    fs::rename(dir_ / "new.dvi", path_);
+    fs::rename(dir_.file("new.dvi"), path_);
     EXPECT_TRUE(watch.changed(platform::realtime_now_ns()));
     EXPECT_EQ(read_all(*watch.open(path_)), whole);
 }
@@ -154,7 +149,7 @@ TEST_F(DocumentWatch, StillByItsOwnClockOrBySeeingItUnchanged) {
 TEST_F(DocumentWatch, NothingToWatchWithoutAFile) {
     platform::document_watch watch;
     EXPECT_FALSE(watch.open(path_)) << "no such file";
-    EXPECT_FALSE(watch.open(dir_.string())) << "a directory";
+    EXPECT_FALSE(watch.open(dir_.path().string())) << "a directory";
     EXPECT_FALSE(watch.watching());
     EXPECT_FALSE(watch.changed(0));
     write(ending(4));
