@@ -12,6 +12,7 @@
 #include "platform/files/dos_names.h"
 #include "platform/files/stream.h"
 #include "platform/files/tex_drive.h"
+#include "support/environment_table.h"
 
 namespace {
 
@@ -35,13 +36,7 @@ TEST(DosNames, SeparatorsAndDrives) {
     for (const auto& [dos, host] : rows) EXPECT_EQ(platform::host_path_for(dos, lookup), host);
 }
 
-platform::environment_lookup lookup_in(std::map<std::string, std::string> values) {
-    return [values](const std::string& name) -> std::optional<std::string> {
-        const auto found = values.find(name);
-        if (found == values.end()) return std::nullopt;
-        return found->second;
-    };
-}
+using test_support::lookup_in;
 
 TEST(TexDriveNames, IsDriveDWhileNoSettingMapsIt) {
     for (const std::string name : {"d:\\tex\\fonts\\pk\\240\\cmr10.pk", "D:240\\cmr10.pk", "d:"}) {

@@ -7,18 +7,13 @@
 
 #include "platform/files/tex_drive.h"
 #include "platform/monitors/select.h"
+#include "support/environment_table.h"
 
 namespace {
 
 using platform::adapter_kind;
 
-platform::environment_lookup lookup_in(std::map<std::string, std::string> values) {
-    return [values](const std::string& name) -> std::optional<std::string> {
-        const auto found = values.find(name);
-        if (found == values.end()) return std::nullopt;
-        return found->second;
-    };
-}
+using test_support::lookup_in;
 
 TEST(HostSettings, EmptyOrUnsetVariablesGiveTheDefaults) {
     for (const auto& values : {std::map<std::string, std::string>{},

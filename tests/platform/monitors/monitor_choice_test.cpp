@@ -7,19 +7,14 @@
 #include "platform/monitors/select.h"
 #include "platform/monitors/terminal/terminal_monitor.h"
 #include "platform/monitors/window/window_monitor.h"
+#include "support/environment_table.h"
 
 namespace {
 
 using platform::monitor_surroundings;
 using platform::terminal_graphics;
 
-platform::environment_lookup lookup_in(std::map<std::string, std::string> values) {
-    return [values](const std::string& name) -> std::optional<std::string> {
-        const auto found = values.find(name);
-        if (found == values.end()) return std::nullopt;
-        return found->second;
-    };
-}
+using test_support::lookup_in;
 
 // SDL looks at the process's own DISPLAY; these tests need it to find none.
 class WithoutDisplay : public testing::Test {
