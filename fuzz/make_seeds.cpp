@@ -13,6 +13,8 @@
 #include "support/dvi_writer.h"
 #include "support/pk_writer.h"
 
+using namespace test_support;
+
 namespace {
 
 namespace fs = std::filesystem;
