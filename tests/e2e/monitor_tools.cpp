@@ -6,11 +6,6 @@
 
 namespace test_support {
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 namespace {
 
 // TeX's units: scaled points, 72.27 points an inch; the screen has 120 pixels an inch

@@ -5,12 +5,10 @@
 
 #include <string>
 
+#include "support/image_files.h"
 #include "support/processes.h"
 
 namespace test_support {
-
-// The whole of a file; empty if there is none.
-std::string read_file(const std::string& path);
 
 // A rule of the card's screen, in screen pixels: columns [left, right), rows [top, bottom).
 struct screen_rule {

@@ -15,6 +15,11 @@ std::vector<std::uint8_t> file_bytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 std::optional<platform::picture> read_pbm(const std::vector<std::uint8_t>& file) {
     std::istringstream header(std::string(file.begin(), file.end()));
     std::string magic;

@@ -1,4 +1,5 @@
-// Reading back the pictures the previewer writes: binary PBM by hand, PNG through libpng.
+// Reading back the files a test made or the previewer wrote: whole files, and pictures
+// (binary PBM by hand, PNG through libpng).
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,9 @@
 
 namespace test_support {
 
+// The whole of a file; empty if there is none.
 std::vector<std::uint8_t> file_bytes(const std::string& path);
+std::string read_file(const std::string& path);
 
 // None when the bytes are not what the snapshot writer promises (P4; a grey PNG
 // whose every pixel is 0 or 255).

@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "common/program.h"
-#include "platform/host/child_process.h"
+#include "support/child_process.h"
 #include "platform/host/host_machine.h"
 
 using namespace test_support;

@@ -13,7 +13,7 @@
 
 #include "driver/program_session.h"
 #include "hercules/hercules.h"
-#include "platform/host/child_process.h"
+#include "support/child_process.h"
 #include "platform/host/host_machine.h"
 #include "platform/monitors/terminal/escape_sequences.h"
 #include "platform/monitors/terminal/terminal_monitor.h"

@@ -13,7 +13,7 @@
 #include "driver/program_session.h"
 #include "driver/start_up.h"
 #include "hercules/hercules.h"
-#include "platform/host/child_process.h"
+#include "support/child_process.h"
 #include "common/scratch_directory.h"
 #include "support/image_files.h"
 #include "support/pictures.h"

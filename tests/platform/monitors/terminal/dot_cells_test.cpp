@@ -33,13 +33,6 @@ std::string as_lines(const std::string& frame) {
     return text + '\n';
 }
 
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The top band of the first page of pages.tex, on a 200x60 terminal.
 TEST(DotCells, real_band_at_200_by_60_matches_its_golden) {
     const auto band = read_pbm(file_bytes(source_path("tests/fixtures/expected/pages-1-top.pbm")));
@@ -57,7 +50,7 @@ TEST(DotCells, real_band_at_200_by_60_matches_its_golden) {
         std::string frame;
         output.encode(*band, place, grid, frame);
         const std::string got = as_lines(frame);
-        const std::string wanted = file_text(source_path(output.golden));
+        const std::string wanted = read_file(source_path(output.golden));
         EXPECT_EQ(got, wanted) << output.golden << "\ngot:\n" << got << "\nwanted:\n" << wanted;
     }
 }

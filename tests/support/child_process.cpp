@@ -1,4 +1,4 @@
-#include "platform/host/child_process.h"
+#include "support/child_process.h"
 
 #include <poll.h>
 #include <pty.h>
