@@ -1,6 +1,6 @@
 // What the end-to-end tests of the terminal and window monitors share besides the process
-// runner: reading what the tools they drive (tmux, Xvfb, xdotool, xwd) leave in files, and a
-// document of thick rules at known places.
+// runner and the file readers (for what the tools they drive, tmux, Xvfb, xdotool and xwd,
+// leave in files): a document of thick rules at known places.
 #pragma once
 
 #include <string>
