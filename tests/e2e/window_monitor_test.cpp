@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "e2e/window_xvfb.h"
+#include "platform/card/character_generator.h"
 #include "platform/monitors/window/window_monitor.h"
 
 using namespace test_support;
@@ -63,6 +64,29 @@ int wrong_pixels(const rgb_picture& shot, const screen_rule* rule, std::uint32_t
     return wrong;
 }
 
+// The cells of a row of the text screen (80x25 cells of 9x14 dots, shown at 720x540)
+// whose dots in the screenshot are not those of the expected text's glyphs, each dot
+// looked at in its middle; the text's cells from the first column, the rest blank.
+std::string wrong_cells(const rgb_picture& shot, int row, const std::string& text, std::uint32_t colour) {
+    if (!shot.error.empty()) return shot.error;
+    if (shot.width != 720 || shot.height != 540) return "a window of " + std::to_string(shot.width) + "x" + std::to_string(shot.height);
+    std::string wrong;
+    for (int column = 0; column < 80; ++column) {
+        const auto code = static_cast<std::uint8_t>(column < static_cast<int>(text.size()) ? text[column] : ' ');
+        for (int line = 0; line < 14; ++line) {
+            const int dots = platform::terminus_8x14.glyphs[code][static_cast<std::size_t>(line)] << 1;
+            const int y = static_cast<int>((row * 14 + line + 0.5) * 540 / 350);
+            bool right = true;
+            for (int dot = 0; dot < 9; ++dot) right = right && (shot.at(column * 9 + dot, y) == ((dots >> (8 - dot)) & 1 ? colour : black));
+            if (!right) {
+                wrong += " " + std::to_string(column);
+                break;
+            }
+        }
+    }
+    return wrong;
+}
+
 // The libraries SDL loads (D-Bus, the GL driver) keep a little memory to the end that they
 // never free; a sanitizer build's leak check would report it as the previewer's.
 std::string without_leak_check() {
@@ -91,6 +115,13 @@ public:
     background_process& process() { return *process_; }
     std::string document() const { return dir_.file("rules.dvi"); }
     std::string err() const { return read_file(dir_.file("stderr")); }
+
+    // Waits until the text screen's row shows the text.
+    void expect_text(const x_window& window, int row, const std::string& text, const char* what) {
+        std::string wrong;
+        const bool right = wait_until([&] { return (wrong = wrong_cells(window.screenshot(), row, text, white)).empty(); });
+        EXPECT_TRUE(right) << what << ": row " << row << " wrong in columns" << wrong;
+    }
 
     // Waits until the window shows the rule (or nothing) as it should.
     void expect_shows(const x_window& window, const screen_rule* rule, std::uint32_t colour, const char* what) {
@@ -123,7 +154,7 @@ TEST_F(WindowMonitorUnderXvfb, keys_in_the_window_move_through_the_pages) {
     ASSERT_TRUE(run.x().started());
     const auto window = x_window::find(run.x(), "dvipeek");
     ASSERT_NE(window, nullptr) << "no window; the previewer said: " << run.err();
-    run.expect_shows(*window, nullptr, white, "text mode, at the prompt");
+    run.expect_text(*window, 0, "Hit <CR> to begin preview...", "the prompt, after the bell");
     const rgb_picture first = window->screenshot();
     EXPECT_EQ(first.width, 720);
     EXPECT_EQ(first.height, 540);

@@ -42,7 +42,10 @@ TEST(HercOnCard, ClearAndTextModeShowNothingDrawn) {
     EXPECT_EQ(m.card.shown().width, 720);
     plot_all(f_shape());
     herc_text();
-    EXPECT_EQ(m.card.shown(), platform::picture{});
+    const platform::picture text = m.card.shown();
+    EXPECT_EQ(text.mode, platform::screen_mode::text);
+    EXPECT_EQ(text.height, 350);
+    for (const auto& [x, y] : lit_points(text)) EXPECT_TRUE(x < 9 && y < 14) << "only the cursor: " << x << ", " << y;
 }
 
 TEST(HercOnCard, AWrongControllerTableShowsAWrongPicture) {

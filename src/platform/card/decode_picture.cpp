@@ -11,11 +11,6 @@ constexpr int bytes_per_clock = 2;
 constexpr int address_mask = bank_size - 1;  // MA0..MA11 address a bank by words
 constexpr int bank_select_mask = 3;                // RA0 and RA1 choose the bank
 
-bool shows_graphics(card_mode mode) {
-    return (mode.mode_control & mode_graphics) && (mode.configuration & config_allow_graphics) &&
-           (mode.mode_control & mode_video_enable);
-}
-
 int shown_page(card_mode mode) {
     return (mode.mode_control & mode_page_1) && (mode.configuration & config_enable_page_1) ? 1 : 0;
 }
@@ -35,10 +30,7 @@ void fetch_scan_line(const std::uint8_t* bank, int row_address, int clocks, std:
     }
 }
 
-}  // namespace
-
-picture decode_picture(const std::uint8_t* memory, const crtc_registers& r, card_mode mode) {
-    if (!shows_graphics(mode)) return {};
+picture decode_graphics(const std::uint8_t* page, const crtc_registers& r) {
     const int clocks = r[r1_horizontal_displayed];
     const int rows = r[r6_vertical_displayed];
     const int lines = scan_lines_per_row(r);
@@ -46,7 +38,6 @@ picture decode_picture(const std::uint8_t* memory, const crtc_registers& r, card
     shown.width = clocks * pixels_per_clock;
     shown.height = displayed_scan_lines(r);
     shown.bits.resize(static_cast<std::size_t>(shown.height) * shown.stride());
-    const std::uint8_t* page = memory + shown_page(mode) * page_size;
     std::uint8_t* out = shown.bits.data();
     for (int row = 0; row < rows; ++row) {
         const int row_address = start_address(r) + row * clocks;
@@ -57,6 +48,15 @@ picture decode_picture(const std::uint8_t* memory, const crtc_registers& r, card
         }
     }
     return shown;
+}
+
+}  // namespace
+
+picture decode_picture(const std::uint8_t* memory, const crtc_registers& r, card_mode mode,
+                       const character_generator& font) {
+    if (!(mode.mode_control & mode_video_enable)) return {};
+    const std::uint8_t* page = memory + shown_page(mode) * page_size;
+    return mode.shows_graphics() ? decode_graphics(page, r) : decode_text(page, r, font);
 }
 
 }  // namespace platform

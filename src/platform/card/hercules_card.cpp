@@ -12,6 +12,10 @@ hercules_card::hercules_card() {
         crtc_.write(crtc_monochrome_text[r]);
     }
     crtc_.select(0);
+    for (std::size_t at = 0; at < page_size; at += 2) {
+        memory_[at] = ' ';
+        memory_[at + 1] = attribute_normal;
+    }
 }
 
 void hercules_card::port_out(std::uint16_t port, std::uint8_t value) {

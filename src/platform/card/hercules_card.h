@@ -14,6 +14,10 @@ namespace platform {
 struct card_mode {
     std::uint8_t mode_control = mode_video_enable | mode_blink;  // as the BIOS leaves it
     std::uint8_t configuration = 0;
+    // The graphics bit counts only where the configuration allows graphics.
+    bool shows_graphics() const {
+        return (mode_control & mode_graphics) && (configuration & config_allow_graphics);
+    }
     bool operator==(const card_mode&) const = default;
 };
 
@@ -21,7 +25,8 @@ using display_memory_image = std::array<std::uint8_t, display_memory_size>;
 
 class hercules_card {
 public:
-    // In 80x25 text mode with the display on, as the BIOS leaves a monochrome card.
+    // In 80x25 text mode with the display on and a blank screen, as the BIOS leaves a
+    // monochrome card.
     hercules_card();
 
     void port_out(std::uint16_t port, std::uint8_t value);

@@ -31,6 +31,22 @@ inline constexpr std::uint8_t config_enable_page_1 = 0x02;
 // Status register (3BAh): bit 7 is low while the controller's vertical sync runs.
 inline constexpr std::uint8_t status_not_vertical_sync = 0x80;
 
+// The text screen: cells of a character code and an attribute byte, 80x25 of them.
+inline constexpr int text_columns = 80;
+inline constexpr int text_rows = 25;
+
+// Text attribute byte (monochrome): 07h normal, 70h reverse, 01h underlined, 00h not
+// shown, whatever bit 3 (bright) and bit 7 (blinking, or a bright background) add.
+inline constexpr std::uint8_t attribute_normal = 0x07;
+inline constexpr std::uint8_t attribute_colours = 0x77;  // the bits that choose the lit dots
+inline constexpr std::uint8_t attribute_reverse = 0x70;
+inline constexpr std::uint8_t attribute_foreground = 0x07;
+inline constexpr std::uint8_t attribute_underline = 0x01;
+
+// Cursor start register (R10): bits 5 and 6 = 01b turn the cursor off.
+inline constexpr std::uint8_t cursor_blink_bits = 0x60;
+inline constexpr std::uint8_t cursor_off = 0x20;
+
 // Display memory: two pages of four banks, one bank per scan line of a character row.
 inline constexpr int page_size = 32768;
 inline constexpr int bank_size = 8192;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/card/hercules_card.h"
+#include "platform/card/teletype.h"
 #include "platform/console/break_signals.h"
 #include "platform/console/console.h"
 #include "platform/console/printable_text.h"
@@ -77,14 +78,17 @@ public:
         check_break();
         if (reload_ && !reload_->input.pass(message_channel::out, text)) return;
         if (!console_.write_out(text)) run_break();
+        if (card_) teletype_.write(*card_, text);
     }
     void write_err(std::string_view text) override {
         if (reload_ && !reload_->input.pass(message_channel::err, text)) return;
         console_.write_err(text);
+        if (card_) teletype_.write(*card_, text, teletype::controls::messages);
     }
     void read_line() override {
         check_break();
         if (reload_ && reload_->input.feed_line()) return;
+        show_before_wait();
         if (console_.read_line().kind != console_wait::done) run_break();
         if (reload_) reload_->input.took_line();
     }
@@ -256,6 +260,7 @@ private:
     std::unique_ptr<break_signals> breaks_;
     console console_;
     std::optional<hercules_card> card_;
+    teletype teletype_;  // the console's output on the card's text screen too
     std::vector<std::uint8_t> no_card_memory_;  // where the program writes with no card to see it
     card_mode shown_mode_;
     std::vector<std::unique_ptr<monitor>> monitors_;

@@ -21,7 +21,7 @@ public:
     std::string write(const picture& shown);
 
     // A graphics picture written; text mode shows nothing to write.
-    std::string present(const picture& shown) override { return shown.width == 0 ? std::string() : write(shown); }
+    std::string present(const picture& shown) override { return shown.graphics() ? write(shown) : std::string(); }
     bool shows_mode_changes() const override { return false; }
 
 

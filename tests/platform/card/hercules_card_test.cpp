@@ -52,7 +52,20 @@ TEST(HerculesCard, StartsInTextModeAsTheBiosLeftIt) {
     hercules_card card;
     EXPECT_EQ(card.mode(), (card_mode{0x28, 0x00}));
     EXPECT_EQ(platform::displayed_scan_lines(card.crtc().registers()), 350);  // 25 rows of 14
-    EXPECT_EQ(card.shown(), platform::picture{});
+    // A blank screen and the cursor's two scan lines in the top left cell.
+    const platform::picture shown = card.shown();
+    ASSERT_EQ(shown.mode, platform::screen_mode::text);
+    ASSERT_EQ(shown.width, 720);
+    ASSERT_EQ(shown.height, 350);
+    int lit = 0;
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            if (!shown.lit(x, y)) continue;
+            ++lit;
+            EXPECT_TRUE(x < 9 && (y == 11 || y == 12)) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(lit, 18);
 }
 
 TEST(HerculesCard, StatusBit7DropsForSixteenLinesOfEveryFrame) {
@@ -111,10 +124,10 @@ TEST(DecodePicture, ScanLinesComeFromTheFourBanksOfTheShownPage) {
     }
 }
 
-TEST(DecodePicture, TextModeOrDisplayOffShowsNothing) {
+TEST(DecodePicture, TheDisplayOffShowsNothing) {
     const auto memory = numbered_memory();
-    for (const card_mode mode : {card_mode{0x28, 0x00}, card_mode{0x28, 0x03}, card_mode{0x02, 0x03},
-                                 card_mode{0x0A, 0x00}, card_mode{0x0A, 0x02}, card_mode{0x00, 0x03}}) {
+    for (const card_mode mode : {card_mode{0x20, 0x00}, card_mode{0x02, 0x03}, card_mode{0x82, 0x03},
+                                 card_mode{0x00, 0x03}}) {
         EXPECT_EQ(platform::decode_picture(memory.data(), graphics_registers(), mode), platform::picture{})
             << int{mode.mode_control} << "/" << int{mode.configuration};
     }

@@ -58,12 +58,13 @@ void enter_graphics() {
 }
 
 // The display switched off is no picture: monitors hear of the mode once it is back on.
-const std::string presents_graphics_on =
-    "present 0x0 lit 0\n"  // configuration 3: text mode still
-    "present 720x348 lit 0\n";
+// The text screen is blank but for the cursor's two scan lines in its first cell.
+const std::string text_screen = "present 720x350 lit 18\n";
+const std::string presents_graphics_on = text_screen +  // configuration 3: text mode still
+                                         "present 720x348 lit 0\n";
 const std::string presents_text_on =
-    "present 0x0 lit 0\n"  // configuration 0: text mode
-    "present 0x0 lit 0\n";  // the display on again
+    "present 405x348 lit 9\n"  // configuration 0: text mode, in the graphics mode's geometry
+    + text_screen;             // the display on again
 
 class HostSnapshots : public testing::TestWithParam<std::string> {};
 
@@ -107,7 +108,7 @@ TEST(HostSnapshotsInTextMode, WaitsWriteNoFile) {
         platform::machine().read_key_code();
         platform::machine().read_key_code();
     });
-    EXPECT_EQ(read_to_end(child.output), "present 0x0 lit 0\npresent 0x0 lit 0\nrelease\n");
+    EXPECT_EQ(read_to_end(child.output), text_screen + text_screen + "release\n");
     EXPECT_EQ(wait_for_exit(child), 1);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }

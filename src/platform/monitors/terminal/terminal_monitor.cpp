@@ -14,7 +14,7 @@ terminal_monitor::terminal_monitor(terminal_graphics graphics, std::unique_ptr<t
 terminal_monitor::~terminal_monitor() { release(); }
 
 std::string terminal_monitor::present(const picture& shown) {
-    if (shown.width == 0 || shown.height == 0) {
+    if (!shown.graphics()) {  // the console's own text is on the terminal already
         release();
         return {};
     }

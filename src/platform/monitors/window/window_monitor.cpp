@@ -107,16 +107,29 @@ private:
 
     void draw() {
         paint_picture(shown_, phosphor_, pixels_);
-        SDL_UpdateTexture(texture_, nullptr, pixels_.data(), window_picture_width * sizeof(std::uint32_t));
+        const texture_size size = texture_size_for(shown_);
+        if (size != texture_size_) resize_texture(size);
+        SDL_UpdateTexture(texture_, nullptr, pixels_.data(), size.width * static_cast<int>(sizeof(std::uint32_t)));
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
     }
 
+    // The text screen has two scan lines more than the graphics screen.
+    void resize_texture(texture_size size) {
+        SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                                 size.width, size.height);
+        if (texture == nullptr) return;  // the old one stays, cutting the picture short
+        SDL_DestroyTexture(texture_);
+        texture_ = texture;
+        texture_size_ = size;
+    }
+
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_;
+    texture_size texture_size_;
     std::uint32_t phosphor_;
     picture shown_;
     std::vector<std::uint32_t> pixels_;
