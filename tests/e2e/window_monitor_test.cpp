@@ -66,15 +66,18 @@ int wrong_pixels(const rgb_picture& shot, const screen_rule* rule, std::uint32_t
 
 // The cells of a row of the text screen (80x25 cells of 9x14 dots, shown at 720x540)
 // whose dots in the screenshot are not those of the expected text's glyphs, each dot
-// looked at in its middle; the text's cells from the first column, the rest blank.
-std::string wrong_cells(const rgb_picture& shot, int row, const std::string& text, std::uint32_t colour) {
+// looked at in its middle; the text's cells from the first column, the rest blank, and
+// where the cursor stands its scan lines 11 and 12 lit.
+std::string wrong_cells(const rgb_picture& shot, int row, const std::string& text, std::uint32_t colour,
+                        int cursor_column) {
     if (!shot.error.empty()) return shot.error;
     if (shot.width != 720 || shot.height != 540) return "a window of " + std::to_string(shot.width) + "x" + std::to_string(shot.height);
     std::string wrong;
     for (int column = 0; column < 80; ++column) {
         const auto code = static_cast<std::uint8_t>(column < static_cast<int>(text.size()) ? text[column] : ' ');
         for (int line = 0; line < 14; ++line) {
-            const int dots = platform::terminus_8x14.glyphs[code][static_cast<std::size_t>(line)] << 1;
+            const bool cursor = column == cursor_column && (line == 11 || line == 12);
+            const int dots = cursor ? 0x1FF : platform::terminus_8x14.glyphs[code][static_cast<std::size_t>(line)] << 1;
             const int y = static_cast<int>((row * 14 + line + 0.5) * 540 / 350);
             bool right = true;
             for (int dot = 0; dot < 9; ++dot) right = right && (shot.at(column * 9 + dot, y) == ((dots >> (8 - dot)) & 1 ? colour : black));
@@ -94,12 +97,18 @@ std::string without_leak_check() {
     return (options != nullptr && *options != '\0' ? std::string(options) + ":" : "") + "detect_leaks=0";
 }
 
+enum class input { pipe, dev_null };
+
 class previewer_in_window {
 public:
-    explicit previewer_in_window(const std::string& phosphor = "", const std::string& watch = "") {
+    explicit previewer_in_window(const std::string& phosphor = "", const std::string& watch = "",
+                                 input from = input::pipe) {
         write_rules_document(document());
+        std::vector<std::string> argv = {DVIPEEK_BINARY, document()};
+        // As a launcher starts it: standard input the null device.
+        if (from == input::dev_null) argv.insert(argv.begin(), {"sh", "-c", "exec \"$0\" \"$@\" </dev/null"});
         process_ = std::make_unique<background_process>(
-            std::vector<std::string>{DVIPEEK_BINARY, dir_.file("rules.dvi")},
+            argv,
             tooling::environment_with({{"DISPLAY", x_.name()},
                                        {"DVIPEEK_MONITOR", "auto"},
                                        {"DVIPEEK_PHOSPHOR", phosphor},
@@ -115,11 +124,15 @@ public:
     background_process& process() { return *process_; }
     std::string document() const { return dir_.file("rules.dvi"); }
     std::string err() const { return read_file(dir_.file("stderr")); }
+    std::string out() const { return read_file(dir_.file("stdout")); }
+    bool still_runs() { return !process_->wait_for_end(std::chrono::milliseconds(0)); }
 
-    // Waits until the text screen's row shows the text.
-    void expect_text(const x_window& window, int row, const std::string& text, const char* what) {
+    // Waits until the text screen's row shows the text (and the cursor in that column).
+    void expect_text(const x_window& window, int row, const std::string& text, const char* what,
+                     int cursor_column = -1) {
         std::string wrong;
-        const bool right = wait_until([&] { return (wrong = wrong_cells(window.screenshot(), row, text, white)).empty(); });
+        const bool right = wait_until(
+            [&] { return (wrong = wrong_cells(window.screenshot(), row, text, white, cursor_column)).empty(); });
         EXPECT_TRUE(right) << what << ": row " << row << " wrong in columns" << wrong;
     }
 
@@ -170,6 +183,50 @@ TEST_F(WindowMonitorUnderXvfb, keys_in_the_window_move_through_the_pages) {
     window->press("BackSpace");
     run.expect_shows(*window, &page1_rule, white, "back on page 1");
     window->press("q");
+    ASSERT_TRUE(run.process().wait_for_end());
+    EXPECT_EQ(run.process().status(), 1);
+    EXPECT_EQ(run.err(), "");
+}
+
+TEST_F(WindowMonitorUnderXvfb, the_window_is_the_keyboard_at_the_prompt_and_its_wheel_moves_bands) {
+    previewer_in_window run;
+    ASSERT_TRUE(run.x().started());
+    const auto window = x_window::find(run.x(), "dvipeek");
+    ASSERT_NE(window, nullptr) << run.err();
+    run.expect_text(*window, 0, "Hit <CR> to begin preview...", "the prompt");
+    for (const char* key : {"q", "a", "b", "BackSpace"}) window->press(key);
+    run.expect_text(*window, 1, "qa", "the line typed, echoed", 2);
+    window->press("Return");
+    run.expect_shows(*window, &page1_rule, white, "page 1");
+    EXPECT_TRUE(run.still_runs()) << "the q typed at the prompt was taken again";
+    window->wheel(true);
+    run.expect_shows(*window, nullptr, white, "page 1, the middle band");
+    window->wheel(false);
+    run.expect_shows(*window, &page1_rule, white, "page 1, the top band again");
+    window->press("Return");
+    run.expect_shows(*window, &page2_rule, white, "page 2, not page 3 by a Return typed at the prompt");
+    window->press("q");
+    ASSERT_TRUE(run.process().wait_for_end());
+    EXPECT_EQ(run.process().status(), 1);
+    EXPECT_EQ(run.out(), "\aHit <CR> to begin preview...\n\a\a\a\a") << "the echo is the card's own; a bell at each of the four waits";
+    EXPECT_EQ(run.err(), "");
+}
+
+TEST_F(WindowMonitorUnderXvfb, with_no_input_but_the_window_only_the_window_ends_the_preview) {
+    if (!x_window::can_ask_to_close())
+        GTEST_SKIP() << "python3-xlib is not installed; it asks the window to close as a window manager would";
+    previewer_in_window run("", "", input::dev_null);
+    ASSERT_TRUE(run.x().started());
+    const auto window = x_window::find(run.x(), "dvipeek");
+    ASSERT_NE(window, nullptr) << run.err();
+    run.expect_text(*window, 0, "Hit <CR> to begin preview...", "the prompt", -1);
+    EXPECT_TRUE(run.still_runs()) << "the end of input ended the prompt";
+    window->press("Return");
+    run.expect_shows(*window, &page1_rule, white, "page 1");
+    window->press("Return");
+    run.expect_shows(*window, &page2_rule, white, "page 2");
+    EXPECT_TRUE(run.still_runs()) << "the end of input ended the preview";
+    ASSERT_TRUE(window->ask_to_close());
     ASSERT_TRUE(run.process().wait_for_end());
     EXPECT_EQ(run.process().status(), 1);
     EXPECT_EQ(run.err(), "");

@@ -80,6 +80,11 @@ void x_window::press(const std::string& key) const {
     x_tool({"xdotool", "key", key});
 }
 
+void x_window::wheel(bool down) const {
+    // Not --sync: with the pointer there already it would wait for a move that never comes.
+    x_tool({"xdotool", "mousemove", "--window", id_, "100", "100", "click", down ? "5" : "4"});
+}
+
 void x_window::resize(int width, int height) const {
     // At the screen's corner, so that no part of the window falls off the screen and out
     // of the screenshot.

@@ -41,6 +41,8 @@ public:
 
     // Keys as xdotool names them: "Return", "Right", "q", "BackSpace".
     void press(const std::string& key) const;
+    // One step of the mouse wheel over the window: button 5 (towards the reader) or 4.
+    void wheel(bool down) const;
     void resize(int width, int height) const;
     // Whether python3-xlib, which asks windows to close, is there.
     static bool can_ask_to_close();

@@ -77,8 +77,9 @@ void console::erase_progress() {
 
 console::arrival console::wait_for_bytes(int timeout_ms, const wait_hooks* hooks) {
     for (;;) {
+        // Once input has ended it is not asked again: it would answer at once, every time.
         const int wake_fd = hooks != nullptr ? hooks->wake_fd : -1;
-        pollfd fds[3] = {{input_fd_, POLLIN, 0}, {breaks_.fd(), POLLIN, 0}, {wake_fd, POLLIN, 0}};
+        pollfd fds[3] = {{at_end_ ? -1 : input_fd_, POLLIN, 0}, {breaks_.fd(), POLLIN, 0}, {wake_fd, POLLIN, 0}};
         const int ready = poll(fds, wake_fd >= 0 ? 3 : 2, timeout_ms);
         if (ready < 0 && errno == EINTR) {
             if (hooks != nullptr) return arrival::interrupted;
@@ -107,7 +108,7 @@ void console::consume(std::size_t count) {
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
-console_wait console::read_line() {
+console_wait console::read_line(const wait_hooks& hooks) {
     if (!flush()) return {console_wait::output_failed};
     for (;;) {
         if (breaks_.take()) return {console_wait::brk};
@@ -117,8 +118,10 @@ console_wait console::read_line() {
             return {console_wait::done};
         }
         pending_.clear();  // all of it belongs to the line; a long line costs no memory
-        if (at_end_) return {console_wait::done};
-        if (wait_for_bytes(wait_forever) == arrival::brk) return {console_wait::brk};
+        if (at_end_ && !hooks.outlast_input) return {console_wait::done};
+        if (hooks.wake && hooks.wake()) return {console_wait::done};
+        const arrival came = wait_for_bytes(hooks.take_turns ? hook_turn_ms : wait_forever, &hooks);
+        if (came == arrival::brk) return {console_wait::brk};
     }
 }
 
@@ -152,7 +155,7 @@ console_wait console::next_key(const wait_hooks& hooks) {
     for (;;) {
         if (breaks_.take()) return {console_wait::brk};
         if (const auto key = key_from_pending()) return *key;
-        if (at_end_) return {console_wait::end_of_input};
+        if (at_end_ && !hooks.outlast_input) return {console_wait::end_of_input};
         if (woken && hooks.wake) {
             const arrival typed = wait_for_bytes(0);
             if (typed == arrival::brk) return {console_wait::brk};

@@ -25,6 +25,9 @@ struct wait_hooks {
     // A descriptor that wakes the hooks as soon as it is readable (-1: none); reading it
     // is theirs.
     int wake_fd = -1;
+    // The hooks' keys go on after the end of standard input (a window is a keyboard of
+    // its own): the end of input then ends no wait.
+    bool outlast_input = false;
 };
 
 struct console_wait {
@@ -47,8 +50,9 @@ public:
     // replacing the last and erased before anything else is written or awaited.
     void show_progress(std::string_view text);
 
-    // Through the first line feed, or to the end of input (which also ends the line).
-    console_wait read_line();
+    // Through the first line feed, or to the end of input (which also ends the line unless
+    // the hooks outlast it), or until the hooks return a key (Enter typed elsewhere).
+    console_wait read_line(const wait_hooks& hooks = {});
     // One key, decoded; raw mode (on a terminal) only while waiting.
     console_wait read_key(const wait_hooks& hooks = {});
 

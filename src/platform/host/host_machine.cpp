@@ -19,6 +19,7 @@
 #include "platform/host/host_process.h"
 #include "platform/host/host_settings.h"
 #include "platform/host/input_replay.h"
+#include "platform/keys.h"
 #include "platform/monitors/select.h"
 #include "platform/monitors/snapshot_writer.h"
 
@@ -89,7 +90,9 @@ public:
         check_break();
         if (reload_ && reload_->input.feed_line()) return;
         show_before_wait();
-        if (console_.read_line().kind != console_wait::done) run_break();
+        typed_ = 0;
+        const auto take = [this](std::uint16_t key) { return edit_line(key); };
+        if (console_.read_line(wait_hooks_for_monitors(take, false)).kind != console_wait::done) run_break();
         if (reload_) reload_->input.took_line();
     }
     std::uint16_t read_key_code() override {
@@ -100,7 +103,8 @@ public:
             write_released(reload_->input.release_held());
         }
         show_before_wait();
-        const console_wait waited = console_.read_key(wait_hooks_for_monitors());
+        const auto take = [](std::uint16_t key) { return std::optional<std::uint16_t>(key); };
+        const console_wait waited = console_.read_key(wait_hooks_for_monitors(take, true));
         if (waited.kind != console_wait::done) run_break();  // a break, the end of input or of output
         if (reload_) reload_->input.took_key(waited.code);
         return waited.code;
@@ -179,24 +183,53 @@ private:
                                name + " at " + std::to_string(font.dpi) + " dpi");
     }
 
-    wait_hooks wait_hooks_for_monitors() {
+    // Keys typed into a monitor's window go to take, in the order typed, until it keeps
+    // one, which ends the wait. A window is a keyboard of its own, that outlasts the end
+    // of standard input. With watch_document, a change of the watched document reloads.
+    template <class key_taker>
+    wait_hooks wait_hooks_for_monitors(key_taker take, bool watch_document) {
         wait_hooks hooks;
-        if (monitors_.empty() && !reload_) return hooks;
+        const bool watching = watch_document && reload_;
+        if (monitors_.empty() && !watching) return hooks;
         for (const auto& m : monitors_) hooks.take_turns = hooks.take_turns || m->has_input();
-        if (reload_) {
+        hooks.outlast_input = hooks.take_turns;
+        if (watching) {
             hooks.take_turns = true;
             hooks.wake_fd = reload_->document.wake_fd();
         }
-        hooks.wake = [this]() -> std::optional<std::uint16_t> {
-            if (reload_) reload_when_changed();
+        hooks.wake = [this, take, watching]() -> std::optional<std::uint16_t> {
+            if (watching) reload_when_changed();
             for (const auto& m : monitors_) {
                 m->refresh();
                 if (!m->has_input()) continue;
-                if (const auto key = m->poll_key()) return key;
+                while (const auto key = m->poll_key()) {
+                    if (const auto kept = take(*key)) return kept;
+                }
             }
             return std::nullopt;
         };
         return hooks;
+    }
+
+    // A key typed into a window at the prompt, echoed on the text screen as DOS echoes
+    // the line being typed; Enter ends the line, which goes nowhere else.
+    std::optional<std::uint16_t> edit_line(std::uint16_t key) {
+        if (key == key::enter) {
+            if (card_) teletype_.write(*card_, "\n");
+            return key;
+        }
+        if (!card_) return std::nullopt;
+        if (key == key::backspace && typed_ > 0) {
+            --typed_;
+            teletype_.erase_back(*card_);
+        } else if (key >= ' ' && key <= '~') {
+            ++typed_;
+            teletype_.write(*card_, std::string(1, static_cast<char>(key)));
+        } else {
+            return std::nullopt;
+        }
+        present(false);
+        return std::nullopt;
     }
 
     // A break that came while the program was busy counts at its next console or file
@@ -261,6 +294,7 @@ private:
     console console_;
     std::optional<hercules_card> card_;
     teletype teletype_;  // the console's output on the card's text screen too
+    int typed_ = 0;      // characters of the prompt's line typed into a window
     std::vector<std::uint8_t> no_card_memory_;  // where the program writes with no card to see it
     card_mode shown_mode_;
     std::vector<std::unique_ptr<monitor>> monitors_;

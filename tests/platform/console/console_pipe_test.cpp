@@ -255,6 +255,30 @@ TEST(ConsoleHooks, TypedKeysComeBeforeTheHooksAreAsked) {
     EXPECT_EQ(c.get().read_key(hooks), key('x'));
 }
 
+// A window's keys go on after the end of standard input; without one, the end of input
+// ends every wait at once.
+TEST(ConsoleHooks, KeysThatOutlastTheInputAreAwaitedAfterItsEnd) {
+    for (const bool outlast : {false, true}) {
+        SCOPED_TRACE(outlast ? "outlasting" : "not outlasting");
+        piped_console c("k\n");
+        int turns = 0;
+        platform::wait_hooks hooks;
+        hooks.take_turns = true;
+        hooks.outlast_input = outlast;
+        hooks.wake = [&turns]() -> std::optional<std::uint16_t> {
+            if (++turns % 3 != 0) return std::nullopt;
+            return std::uint16_t{13};
+        };
+        EXPECT_EQ(c.get().read_key(hooks), key('k'));
+        EXPECT_EQ(c.get().read_key(hooks), key(13));
+        EXPECT_EQ(c.get().read_line(hooks), console_wait{});  // the key ends the line at the end of input
+        turns = 0;
+        EXPECT_EQ(c.get().read_line(hooks), console_wait{});
+        EXPECT_EQ(turns, outlast ? 3 : 0);
+        EXPECT_EQ(c.get().read_key(hooks), outlast ? key(13) : end_of_input);
+    }
+}
+
 TEST(KeyDecoder, WaitsForTheRestOfASequenceOnlyWhileMoreMayCome) {
     struct partial {
         std::string bytes;

@@ -37,6 +37,13 @@ std::optional<std::uint16_t> dos_code_of(SDL_Keycode key) {
     }
 }
 
+// The wheel turned away from the reader goes up the page, as the Up arrow does.
+std::optional<std::uint16_t> wheel_key(const SDL_MouseWheelEvent& wheel) {
+    const int away = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+    if (away == 0) return std::nullopt;
+    return away > 0 ? key::up : key::down;
+}
+
 // Letters, digits and signs come as the text they type, so the keyboard layout and Shift
 // count; the DOS console knows only ASCII of them.
 std::optional<std::uint16_t> dos_code_of(const char* text) {
@@ -94,6 +101,7 @@ public:
 private:
     static std::optional<std::uint16_t> key_of(const SDL_Event& event) {
         if (event.type == SDL_TEXTINPUT) return dos_code_of(event.text.text);
+        if (event.type == SDL_MOUSEWHEEL) return wheel_key(event.wheel);
         if (event.type != SDL_KEYDOWN) return std::nullopt;
         if ((event.key.keysym.mod & KMOD_CTRL) && event.key.keysym.sym == SDLK_c) return key_ctrl_c;
         return dos_code_of(event.key.keysym.sym);
