@@ -56,6 +56,9 @@ public:
     // break, as at the end of a real keyboard's input.
     std::uint16_t read_key_code() override;
     void set_break_handler(platform::break_handler_fn handler) override { break_handler = handler; }
+    void show_view(const platform::view_hint& view) override {
+        if (record_frames) views.push_back(view);
+    }
 
     // From `open`, when set; else from `files`, by DOS name as opened.
     std::unique_ptr<platform::stream> open_file(const std::string& dos_name) override;
@@ -94,6 +97,7 @@ public:
     std::vector<std::string> opened;          // every file name tried
     std::vector<std::vector<std::uint8_t>> frames;
     std::vector<platform::picture> pictures;  // with the card: its picture at every wait for a key
+    std::vector<platform::view_hint> views;   // as told before every wait for a key, with the frames
     platform::break_handler_fn break_handler = nullptr;
 
 private:

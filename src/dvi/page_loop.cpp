@@ -6,6 +6,7 @@
 #include "common/program.h"
 #include "common/settings.h"
 #include "dvi/dvi_opcodes.h"
+#include "dvi/interpreter.h"
 #include "hercules/hercules.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
@@ -58,6 +59,12 @@ void go_back_in_reverse() {
     jump_back_to(target);
 }
 
+// Tells the machine which band of which page it shows, for a status display of its own.
+void show_view(std::int16_t drawn_section) {
+    platform::machine().show_view(
+        {settings.dvi_name, interpreter.count0, drawn_section + 1, pos.view_left != 0});
+}
+
 }  // namespace
 
 void jump_back_to(std::int32_t target) {
@@ -92,6 +99,7 @@ void end_of_page(bool page_shown, std::int32_t bop_pos) {
     if (!page_shown) {
         page_loop.section = 0;
     } else {
+        const std::int16_t drawn = page_loop.section;
         page_loop.next_page_pos = dvi().tell();
         ++page_loop.section;
         if (page_loop.section < 3) {
@@ -101,6 +109,7 @@ void end_of_page(bool page_shown, std::int32_t bop_pos) {
             pos.view_top = 0;
         }
         if (settings.bell) platform::machine().write_out(std::string_view(&bell_char, 1));
+        show_view(drawn);
         redraw = act_on_key(read_key(), bop_pos);
         herc_clear();
     }

@@ -17,6 +17,16 @@ namespace platform {
 // A break handler never returns: it ends the program through end_program.
 using break_handler_fn = void (*)();
 
+// Where the view stands, as the system tells it before each wait for a key: a hint for a
+// status display of the machine's own, which changes nothing the program does.
+struct view_hint {
+    std::string document;  // the DVI file's name as opened
+    std::int16_t page = 0;  // the page's \count0
+    int band = 1;           // 1 the top band, 2 the middle, 3 the bottom one
+    bool shifted = false;   // the view moved sideways by the Right arrow
+    bool operator==(const view_hint&) const = default;
+};
+
 class machine_interface {
 public:
     virtual ~machine_interface() = default;
@@ -39,6 +49,8 @@ public:
     // code shifted left by 8. A break, or the end of input, runs the break handler.
     virtual std::uint16_t read_key_code() = 0;
     virtual void set_break_handler(break_handler_fn handler) = 0;
+    // What the screen shows now; a machine that shows no status ignores it.
+    virtual void show_view(const view_hint&) {}
 
     // Files (DOS names, read-only, binary) and the environment.
     virtual std::unique_ptr<stream> open_file(const std::string& dos_name) = 0;

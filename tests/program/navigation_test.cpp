@@ -102,6 +102,27 @@ TEST(Navigation, KeysInFileOrder) {
     }
 }
 
+// The hint told before each wait names the page (its \count0), band and shift that the
+// picture shows, and nothing else comes of it.
+TEST(Navigation, TheViewToldBeforeEachWaitIsTheOneShown) {
+    test_machine m;
+    m.files["doc.dvi"] = document({7, 8, 9});
+    using namespace platform::key;
+    m.keys = {space, up, enter, right, space, left, backspace};
+    EXPECT_EQ(run_program(m, {"doc"}), 1);
+    const auto told = [](std::int16_t page, int band, bool shifted) {
+        return platform::view_hint{"doc.dvi", page, band, shifted};
+    };
+    EXPECT_EQ(m.views, (std::vector<platform::view_hint>{told(7, 1, false), told(7, 2, false), told(7, 1, false),
+                                                         told(8, 1, false), told(8, 1, true), told(8, 2, true),
+                                                         told(8, 2, false), told(7, 1, false)}));
+    ASSERT_EQ(m.frames.size(), m.views.size());
+    for (std::size_t i = 0; i < m.views.size(); ++i) {
+        if (m.views[i].shifted) continue;  // the short rules are off the screen then
+        EXPECT_EQ(view_of(m.frames[i]), (v{m.views[i].band - 1, m.views[i].page})) << "wait " << i;
+    }
+}
+
 TEST(Navigation, KeysInReverseOrder) {
     const auto doc = document({1, 2, 3});
     struct row {
