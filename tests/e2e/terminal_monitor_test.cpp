@@ -30,14 +30,20 @@ bool tmux_may_pass_sixel() {
 
 // One run of the previewer in tmux: the script notes `stty -g` before and after and the
 // exit status, and then keeps the pane open so that its screen can be read.
+enum class status_line { off, on };
+
 class previewer_in_tmux {
 public:
-    explicit previewer_in_tmux(bool broken_page2 = false, const std::string& watch = "") {
+    // The pictures' cells are compared with the whole screen, so the status line is off
+    // but where a test looks at it.
+    explicit previewer_in_tmux(bool broken_page2 = false, const std::string& watch = "",
+                               status_line status = status_line::off) {
         write_rules_document(document(), broken_page2);
         std::ofstream(dir_.file("run.sh"))
             << "cd '" << dir_.path().string() << "'\n"
             << "unset DISPLAY WAYLAND_DISPLAY DVIPEEK_TERMINAL_GRAPHICS DVIPEEK_SNAPSHOT DVIPEEK_ADAPTER\n"
-            << "export DVIPEEK_MONITOR=auto DVIPEEK_WATCH='" << watch << "'\n"
+            << "export DVIPEEK_MONITOR=auto DVIPEEK_WATCH='" << watch << "' DVIPEEK_STATUS="
+            << (status == status_line::on ? "on" : "off") << "\n"
             << (tmux_may_pass_sixel() ? "export DVIPEEK_TERMINAL_GRAPHICS=braille\n" : "")
             << "stty -g > stty.before\n"
             // Bounded, so that a test that dies leaves nothing running for long.
@@ -249,6 +255,40 @@ TEST(TerminalMonitorInTmux, a_watched_document_comes_back_on_the_same_screen) {
     expect_rule_band(run.tmux().screen(), page1_rule, pane_columns, pane_rows, "page 1 again");
     run.tmux().send_keys("q");
     expect_terminal_given_back(run, before, "q after a reload");
+}
+
+TEST(TerminalMonitorInTmux, the_status_line_follows_each_key_and_stays_off_when_turned_off) {
+    skip_without_tmux();
+    previewer_in_tmux run(false, "", status_line::on);
+    ASSERT_TRUE(run.shows("Hit <CR> to begin preview..."));
+    run.tmux().send_keys("Enter");
+    ASSERT_TRUE(shows_braille(run.tmux()));
+    const std::string keys = "Space next · Enter page · BkSp back · ↑ band · → shift · q quit";
+    // The frame takes every row of 128x48: the status line takes the last.
+    const auto last_row_is = [&](const std::string& text) {
+        return wait_until([&] {
+            const std::vector<std::string> screen = run.tmux().screen();
+            return screen.size() == pane_rows && screen.back() == text;
+        });
+    };
+    EXPECT_TRUE(last_row_is("rules.dvi — page 1 — band 1/3   " + keys)) << show_screen(run.tmux().screen());
+    run.tmux().send_keys("Space");
+    EXPECT_TRUE(last_row_is("rules.dvi — page 1 — band 2/3   " + keys)) << show_screen(run.tmux().screen());
+    run.tmux().send_keys("Right");
+    EXPECT_TRUE(last_row_is("rules.dvi — page 1 — band 2/3 — shifted   " + keys)) << show_screen(run.tmux().screen());
+    run.tmux().send_keys("Enter");
+    EXPECT_TRUE(last_row_is("rules.dvi — page 2 — band 1/3 — shifted   " + keys)) << show_screen(run.tmux().screen());
+    run.tmux().send_keys("q");
+    ASSERT_TRUE(run.wait_for_end());
+
+    previewer_in_tmux quiet;
+    ASSERT_TRUE(quiet.shows("Hit <CR> to begin preview..."));
+    quiet.tmux().send_keys("Enter");
+    ASSERT_TRUE(shows_braille(quiet.tmux()));
+    expect_rule_band(quiet.tmux().screen(), page1_rule, pane_columns, pane_rows, "page 1 without a status line");
+    EXPECT_FALSE(screen_holds(quiet.tmux().screen(), "band")) << show_screen(quiet.tmux().screen());
+    quiet.tmux().send_keys("q");
+    ASSERT_TRUE(quiet.wait_for_end());
 }
 
 }  // namespace

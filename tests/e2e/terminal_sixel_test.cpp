@@ -52,7 +52,8 @@ public:
         std::ofstream(dir_.file("run.sh"))
             << "cd '" << dir_.path().string() << "'\n"
             << "unset DISPLAY WAYLAND_DISPLAY TMUX STY KITTY_WINDOW_ID TERM_PROGRAM DVIPEEK_TERMINAL_GRAPHICS\n"
-            << "export DVIPEEK_MONITOR=auto DVIPEEK_SNAPSHOT= DVIPEEK_ADAPTER=\n"
+            // The image is found as the black pixels on xterm's white: no status line beside it.
+            << "export DVIPEEK_MONITOR=auto DVIPEEK_SNAPSHOT= DVIPEEK_ADAPTER= DVIPEEK_STATUS=off\n"
             << "timeout --foreground 120 '" << DVIPEEK_BINARY << "' rules.dvi\n"
             << "echo $? > status\n"
             << "exec sleep 120\n";

@@ -188,6 +188,10 @@ TEST_F(WindowMonitorUnderXvfb, keys_in_the_window_move_through_the_pages) {
     EXPECT_EQ(run.err(), "");
 }
 
+bool titled(const x_window& window, const std::string& title) {
+    return wait_until([&] { return window.title() == title; });
+}
+
 TEST_F(WindowMonitorUnderXvfb, the_window_is_the_keyboard_at_the_prompt_and_its_wheel_moves_bands) {
     previewer_in_window run;
     ASSERT_TRUE(run.x().started());
@@ -199,16 +203,23 @@ TEST_F(WindowMonitorUnderXvfb, the_window_is_the_keyboard_at_the_prompt_and_its_
     window->press("Return");
     run.expect_shows(*window, &page1_rule, white, "page 1");
     EXPECT_TRUE(run.still_runs()) << "the q typed at the prompt was taken again";
+    EXPECT_TRUE(titled(*window, "rules.dvi — page 1 — band 1/3")) << window->title();
     window->wheel(true);
     run.expect_shows(*window, nullptr, white, "page 1, the middle band");
+    EXPECT_TRUE(titled(*window, "rules.dvi — page 1 — band 2/3")) << window->title();
     window->wheel(false);
     run.expect_shows(*window, &page1_rule, white, "page 1, the top band again");
+    window->press("Right");
+    EXPECT_TRUE(titled(*window, "rules.dvi — page 1 — band 1/3 — shifted")) << window->title();
+    window->press("Left");
     window->press("Return");
     run.expect_shows(*window, &page2_rule, white, "page 2, not page 3 by a Return typed at the prompt");
+    EXPECT_TRUE(titled(*window, "rules.dvi — page 2 — band 1/3")) << window->title();
     window->press("q");
     ASSERT_TRUE(run.process().wait_for_end());
     EXPECT_EQ(run.process().status(), 1);
-    EXPECT_EQ(run.out(), "\aHit <CR> to begin preview...\n\a\a\a\a") << "the echo is the card's own; a bell at each of the four waits";
+    EXPECT_EQ(run.out(), "\aHit <CR> to begin preview...\n" + std::string(6, '\a'))
+        << "the echo is the card's own; a bell at each of the six waits";
     EXPECT_EQ(run.err(), "");
 }
 

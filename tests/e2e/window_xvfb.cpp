@@ -108,6 +108,12 @@ bool x_window::ask_to_close() const {
 
 bool x_window::can_ask_to_close() { return run_process({python_with_xlib, "-c", "import Xlib"}).status == 0; }
 
+std::string x_window::title() const {
+    std::string name = x_tool({"xdotool", "getwindowname", id_}).out;
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
+}
+
 rgb_picture x_window::screenshot() const { return decode_xwd(x_tool({"xwd", "-silent", "-id", id_}).out); }
 
 rgb_picture decode_xwd(const std::string& bytes) {

@@ -49,6 +49,7 @@ public:
     // What the close button asks of the program (WM_DELETE_WINDOW); false if it could not.
     bool ask_to_close() const;
     rgb_picture screenshot() const;
+    std::string title() const;
 
 private:
     process_run x_tool(std::vector<std::string> argv) const;

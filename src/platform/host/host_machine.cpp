@@ -41,7 +41,8 @@ class host_machine final : public machine_interface {
 public:
     host_machine(std::unique_ptr<break_signals> breaks, const host_settings& settings,
                  std::unique_ptr<monitor> chosen, std::optional<snapshot_writer> snapshots, bool watch)
-        : breaks_(std::move(breaks)), console_(STDIN_FILENO, stdout, stderr, *breaks_) {
+        : breaks_(std::move(breaks)), console_(STDIN_FILENO, stdout, stderr, *breaks_),
+          show_status_(settings.status) {
         if (settings.adapter == adapter_kind::hercules) {
             card_.emplace();
         } else {
@@ -102,6 +103,9 @@ public:
             reload_when_changed();  // also a change made while the page was drawn
             write_released(reload_->input.release_held());
         }
+        if (show_status_ && view_) {
+            for (const auto& m : monitors_) m->show_view(*view_);
+        }
         show_before_wait();
         const auto take = [](std::uint16_t key) { return std::optional<std::uint16_t>(key); };
         const console_wait waited = console_.read_key(wait_hooks_for_monitors(take, true));
@@ -110,6 +114,9 @@ public:
         return waited.code;
     }
     void set_break_handler(break_handler_fn handler) override { break_handler_ = handler; }
+    // Told to the monitors with the picture before the wait, once a replay, which shows
+    // nothing, has come to where the person stood.
+    void show_view(const view_hint& view) override { view_ = view; }
 
     std::unique_ptr<stream> open_file(const std::string& dos_name) override {
         check_break();
@@ -301,6 +308,8 @@ private:
     std::optional<tex_drive> tex_drive_;
     int fonts_made_ = 0;
     std::string last_words_;
+    bool show_status_;
+    std::optional<view_hint> view_;
     break_handler_fn break_handler_ = nullptr;
     bool out_of_file_handles_ = false;
     std::optional<reload_parts> reload_;  // while DVIPEEK_WATCH is on

@@ -38,6 +38,12 @@ host_settings_read read_host_settings(const environment_lookup& environment) {
         read.error = "DVIPEEK_WATCH=" + watch + ": set it to on, off or auto";
         return read;
     }
+    if (const std::string status = setting(environment, "DVIPEEK_STATUS"); status == "off") {
+        read.settings.status = false;
+    } else if (!status.empty() && status != "on") {
+        read.error = "DVIPEEK_STATUS=" + status + ": no such status setting (on, off)";
+        return read;
+    }
     if (const std::string snapshot = setting(environment, "DVIPEEK_SNAPSHOT"); !snapshot.empty()) {
         auto parsed = parse_snapshot_pattern(snapshot);
         read.settings.snapshot = std::move(parsed.pattern);

@@ -2,7 +2,8 @@
 // (DVIPEEK_ADAPTER), which monitor shows the card (DVIPEEK_MONITOR) and where snapshots
 // of the picture go (DVIPEEK_SNAPSHOT), whether the machine watches the DVI file and
 // previews it again when it changes (DVIPEEK_WATCH), whether drive D: is the TeX
-// installation (DVIPEEK_TEX_DRIVE), and whether the machine only tells its version
+// installation (DVIPEEK_TEX_DRIVE), whether the monitor shows where the view stands
+// (DVIPEEK_STATUS), and whether the machine only tells its version
 // (DVIPEEK_VERSION=1), as the previewer's own command line has no room for it. An empty
 // variable counts as unset.
 #pragma once
@@ -26,6 +27,7 @@ struct host_settings {
     watch_setting watch = watch_setting::off;
     bool version_only = false;
     bool tex_drive = true;  // where this build has one
+    bool status = true;  // the page and band in the window's title and on the terminal
 };
 
 struct host_settings_read {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/card/picture.h"
+#include "platform/machine.h"
 
 namespace platform {
 
@@ -25,6 +26,9 @@ public:
     virtual std::optional<std::uint16_t> poll_key() { return std::nullopt; }
     // Whether the monitor has input of its own that the console must also wait for.
     virtual bool has_input() const { return false; }
+    // Where the view stands, told before the wait whose picture shows it; for a status
+    // line or a title.
+    virtual void show_view(const view_hint&) {}
     // Called while the console waits for a key, also after a signal broke the wait: the
     // monitor redraws its last picture if its window changed size meanwhile.
     virtual void refresh() {}

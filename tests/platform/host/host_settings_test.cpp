@@ -18,7 +18,7 @@ using test_support::lookup_in;
 TEST(HostSettings, EmptyOrUnsetVariablesGiveTheDefaults) {
     for (const auto& values : {std::map<std::string, std::string>{},
                                {{"DVIPEEK_ADAPTER", ""}, {"DVIPEEK_MONITOR", ""}, {"DVIPEEK_SNAPSHOT", ""},
-                                {"DVIPEEK_VERSION", ""}, {"DVIPEEK_WATCH", ""}}}) {
+                                {"DVIPEEK_VERSION", ""}, {"DVIPEEK_WATCH", ""}, {"DVIPEEK_STATUS", ""}}}) {
         const auto read = platform::read_host_settings(lookup_in(values));
         EXPECT_EQ(read.error, "");
         EXPECT_EQ(read.settings.adapter, adapter_kind::hercules);
@@ -26,6 +26,7 @@ TEST(HostSettings, EmptyOrUnsetVariablesGiveTheDefaults) {
         EXPECT_FALSE(read.settings.snapshot);
         EXPECT_FALSE(read.settings.version_only);
         EXPECT_EQ(read.settings.watch, platform::watch_setting::off);
+        EXPECT_TRUE(read.settings.status);
     }
 }
 
@@ -40,8 +41,11 @@ TEST(HostSettings, WatchIsOnOffOrAuto) {
 }
 
 TEST(HostSettings, ReadsEachVariable) {
-    const auto read = platform::read_host_settings(lookup_in(
-        {{"DVIPEEK_ADAPTER", "none"}, {"DVIPEEK_MONITOR", "window"}, {"DVIPEEK_SNAPSHOT", "s/%03d.png"}}));
+    const auto read = platform::read_host_settings(lookup_in({{"DVIPEEK_ADAPTER", "none"},
+                                                              {"DVIPEEK_MONITOR", "window"},
+                                                              {"DVIPEEK_SNAPSHOT", "s/%03d.png"},
+                                                              {"DVIPEEK_STATUS", "off"}}));
+    EXPECT_FALSE(read.settings.status);
     EXPECT_EQ(read.error, "");
     EXPECT_EQ(read.settings.adapter, adapter_kind::none);
     EXPECT_EQ(read.settings.monitor, "window");  // whether there is such a monitor is the choice's to say
@@ -50,6 +54,7 @@ TEST(HostSettings, ReadsEachVariable) {
     EXPECT_EQ(platform::read_host_settings(lookup_in({{"DVIPEEK_ADAPTER", "hercules"}})).settings.adapter,
               adapter_kind::hercules);
     EXPECT_TRUE(platform::read_host_settings(lookup_in({{"DVIPEEK_VERSION", "1"}})).settings.version_only);
+    EXPECT_TRUE(platform::read_host_settings(lookup_in({{"DVIPEEK_STATUS", "on"}})).settings.status);
 }
 
 TEST(HostSettings, NamesTheVariableThatMakesNoSense) {
@@ -61,6 +66,7 @@ TEST(HostSettings, NamesTheVariableThatMakesNoSense) {
                           bad{"DVIPEEK_VERSION", "yes", "DVIPEEK_VERSION=yes: set it to 1 to print the version"},
                           bad{"DVIPEEK_WATCH", "yes", "DVIPEEK_WATCH=yes: set it to on, off or auto"},
                           bad{"DVIPEEK_WATCH", "ON", "DVIPEEK_WATCH=ON: set it to on, off or auto"},
+                          bad{"DVIPEEK_STATUS", "no", "DVIPEEK_STATUS=no: no such status setting (on, off)"},
                           bad{"DVIPEEK_SNAPSHOT", "shot.png",
                               "DVIPEEK_SNAPSHOT=shot.png: needs an integer conversion such as %04d for the frame number"}}) {
         EXPECT_EQ(platform::read_host_settings(lookup_in({{b.name, b.value}})).error, b.error);

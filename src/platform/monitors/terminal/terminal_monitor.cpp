@@ -1,5 +1,8 @@
 #include "platform/monitors/terminal/terminal_monitor.h"
 
+#include "platform/console/printable_text.h"
+#include "platform/monitors/view_status.h"
+
 #include "platform/monitors/terminal/braille.h"
 #include "platform/monitors/terminal/escape_sequences.h"
 #include "platform/monitors/terminal/kitty.h"
@@ -7,6 +10,40 @@
 #include "platform/monitors/terminal/sixel.h"
 
 namespace platform {
+
+namespace {
+
+constexpr std::string_view dim = "\x1b[2m";
+constexpr std::string_view undim = "\x1b[22m";
+constexpr std::string_view erase_line = "\x1b[2K";
+constexpr std::string_view status_gap = "   ";
+
+std::size_t characters_in(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+// The first `most` characters of UTF-8 text.
+std::string_view first_characters(std::string_view text, std::size_t most) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (count++ == most) return text.substr(0, i);
+    }
+    return text;
+}
+
+// The status, and the keys where the width leaves room; a character short of the width,
+// so that the line never makes the terminal scroll.
+std::string fitted_status(const std::string& status, int columns) {
+    const std::size_t room = columns > 1 ? static_cast<std::size_t>(columns - 1) : 0;
+    const std::string with_keys = status + std::string(status_gap) + std::string(keys_hint);
+    if (characters_in(with_keys) <= room) return with_keys;
+    return std::string(first_characters(status, room));
+}
+
+}  // namespace
 
 terminal_monitor::terminal_monitor(terminal_graphics graphics, std::unique_ptr<terminal_port> port)
     : graphics_(graphics), port_(std::move(port)) {}
@@ -19,9 +56,24 @@ std::string terminal_monitor::present(const picture& shown) {
         return {};
     }
     const bool resized = port_->take_resize();
-    if (on_alternate_screen_ && !resized && shown == drawn_) return {};
+    if (on_alternate_screen_ && !resized && shown == drawn_) {
+        if (status_shown_) return {};
+        std::string frame;
+        append_status(drawn_place_, drawn_size_, frame);
+        port_->write(frame);
+        return {};
+    }
     draw(shown);
     return {};
+}
+
+void terminal_monitor::show_view(const view_hint& view) {
+    // The document's name comes from outside; its control characters must not reach the
+    // terminal.
+    std::string status = printable(view_status(view));
+    if (status == status_) return;
+    status_ = std::move(status);
+    status_shown_ = false;
 }
 
 void terminal_monitor::refresh() {
@@ -50,28 +102,52 @@ void terminal_monitor::draw(const picture& shown) {
         if (graphics_ == terminal_graphics::kitty) append_kitty_removal(frame);
         frame += erase_screen;
     }
-    encode(shown, size, frame);
+    const frame_place place = place_for(size);
+    encode(shown, place, frame);
+    append_status(place, size, frame);
     port_->write(frame);
     on_alternate_screen_ = true;
     drawn_ = shown;
     drawn_size_ = size;
+    drawn_place_ = place;
 }
 
-void terminal_monitor::encode(const picture& shown, const terminal_size& size, std::string& frame) {
+frame_place terminal_monitor::place_for(const terminal_size& size) const {
+    switch (graphics_) {
+    case terminal_graphics::sixel: return fit_pixels(size);
+    case terminal_graphics::kitty: return fit_cells(size);
+    case terminal_graphics::braille:
+    case terminal_graphics::octant: break;
+    }
+    return fit_dot_cells(size);
+}
+
+void terminal_monitor::encode(const picture& shown, const frame_place& place, std::string& frame) {
     switch (graphics_) {
     case terminal_graphics::braille:
-        encode_braille(shown, fit_dot_cells(size), dots_, frame);
+        encode_braille(shown, place, dots_, frame);
         break;
     case terminal_graphics::octant:
-        encode_octant(shown, fit_dot_cells(size), dots_, frame);
+        encode_octant(shown, place, dots_, frame);
         break;
     case terminal_graphics::sixel:
-        encode_sixel(shown, fit_pixels(size), frame);
+        encode_sixel(shown, place, frame);
         break;
     case terminal_graphics::kitty:
-        encode_kitty(shown, fit_cells(size), frame);
+        encode_kitty(shown, place, frame);
         break;
     }
+}
+
+void terminal_monitor::append_status(const frame_place& place, const terminal_size& size, std::string& frame) {
+    status_shown_ = true;
+    if (status_.empty()) return;
+    const int below = place.row + place.rows;
+    append_cursor_move(below <= size.rows ? below : size.rows, 1, frame);
+    frame += erase_line;
+    frame += dim;
+    frame += fitted_status(status_, size.columns);
+    frame += undim;
 }
 
 }  // namespace platform

@@ -32,6 +32,9 @@ public:
     ~terminal_monitor() override;
 
     std::string present(const picture& shown) override;
+    // The status line, dimmed, in the first row under the picture, or in the last row
+    // when the picture leaves none; drawn with the next picture.
+    void show_view(const view_hint& view) override;
     void refresh() override;
     void release() override;
 
@@ -39,7 +42,9 @@ public:
 
 private:
     void draw(const picture& shown);
-    void encode(const picture& shown, const terminal_size& size, std::string& frame);
+    frame_place place_for(const terminal_size& size) const;
+    void encode(const picture& shown, const frame_place& place, std::string& frame);
+    void append_status(const frame_place& place, const terminal_size& size, std::string& frame);
 
     terminal_graphics graphics_;
     std::unique_ptr<terminal_port> port_;
@@ -47,6 +52,9 @@ private:
     picture drawn_;
     terminal_size drawn_size_;
     dot_grid dots_;
+    frame_place drawn_place_;
+    std::string status_;       // empty while none is told
+    bool status_shown_ = false;  // status_ is on the screen as it stands
 };
 
 }  // namespace platform

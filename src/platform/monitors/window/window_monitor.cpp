@@ -4,11 +4,13 @@
 
 #include <SDL.h>
 
+#include <clocale>
 #include <csignal>
 #include <string_view>
 
 #include "platform/console/key_decoder.h"
 #include "platform/keys.h"
+#include "platform/monitors/view_status.h"
 #include "platform/monitors/window/phosphor.h"
 #include "platform/monitors/window/window_pixels.h"
 
@@ -52,6 +54,17 @@ std::optional<std::uint16_t> dos_code_of(const char* text) {
     return first;
 }
 
+// X11 takes a title as text of the current locale, and the program never leaves the C
+// locale, in which the title's dashes are no characters; for the call only, the locale is
+// one whose characters are UTF-8, as SDL's titles are.
+void set_title(SDL_Window* window, const std::string& title) {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string previous = current != nullptr ? current : "C";
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    SDL_SetWindowTitle(window, title.c_str());
+    std::setlocale(LC_CTYPE, previous.c_str());
+}
+
 class sdl_window_monitor final : public monitor {
 public:
     sdl_window_monitor(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, std::uint32_t phosphor)
@@ -88,6 +101,13 @@ public:
     }
 
     bool has_input() const override { return window_ != nullptr; }
+
+    void show_view(const view_hint& view) override {
+        const std::string title = view_status(view);
+        if (window_ == nullptr || title == title_) return;
+        title_ = title;
+        set_title(window_, title_);
+    }
 
     void release() override {
         if (window_ == nullptr) return;
@@ -140,6 +160,7 @@ private:
     texture_size texture_size_;
     std::uint32_t phosphor_;
     picture shown_;
+    std::string title_;
     std::vector<std::uint32_t> pixels_;
     bool break_raised_ = false;
 };

@@ -129,4 +129,41 @@ TEST_F(TerminalMonitor, nothing_is_written_before_graphics_mode) {
     EXPECT_TRUE(terminal.writes.empty());
 }
 
+// The status line: dimmed, in the first row under the picture or else the last row, the
+// keys where they fit, written alone when only the view changed.
+TEST_F(TerminalMonitor, the_status_line_follows_the_view) {
+    auto monitor = make(terminal_graphics::braille);
+    const std::string keys = "Space next · Enter page · BkSp back · ↑ band · → shift · q quit";
+    terminal.size = {120, 60, 1200, 1200};  // the frame takes 120x45 cells: rows 8 to 52
+    monitor->show_view({"d:\\tex\\doc.dvi", 7, 2, true});
+    monitor->present(screen_with_f());
+    ASSERT_EQ(terminal.writes.size(), 1u);
+    EXPECT_TRUE(ends_with(terminal.writes[0], "\x1b[53;1H\x1b[2K\x1b[2mdoc.dvi — page 7 — band 2/3 — shifted   " + keys +
+                                                  "\x1b[22m"))
+        << terminal.writes[0].substr(terminal.writes[0].size() - 200);
+
+    monitor->show_view({"d:\\tex\\doc.dvi", 7, 2, true});
+    monitor->present(screen_with_f());
+    EXPECT_EQ(terminal.writes.size(), 1u) << "nothing changed";
+    monitor->show_view({"doc.dvi", -3, 3, false});
+    monitor->present(screen_with_f());
+    ASSERT_EQ(terminal.writes.size(), 2u);
+    EXPECT_EQ(terminal.writes[1], "\x1b[53;1H\x1b[2K\x1b[2mdoc.dvi — page -3 — band 3/3   " + keys + "\x1b[22m");
+
+    terminal.size = {60, 15, 600, 300};  // the frame takes every row; the keys do not fit
+    terminal.resized = true;
+    monitor->show_view({"/tmp/\x1b]0;evil\x07.dvi", 1, 1, false});
+    monitor->refresh();
+    ASSERT_EQ(terminal.writes.size(), 3u);
+    EXPECT_TRUE(ends_with(terminal.writes[2], "\x1b[15;1H\x1b[2K\x1b[2m?]0;evil?.dvi — page 1 — band 1/3\x1b[22m"))
+        << terminal.writes[2].substr(terminal.writes[2].size() - 80);
+}
+
+TEST_F(TerminalMonitor, without_a_view_told_there_is_no_status_line) {
+    auto monitor = make(terminal_graphics::sixel);
+    monitor->present(screen_with_f());
+    ASSERT_EQ(terminal.writes.size(), 1u);
+    EXPECT_EQ(terminal.writes[0].find("\x1b[2m"), std::string::npos);
+}
+
 }  // namespace

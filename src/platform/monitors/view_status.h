@@ -1,0 +1,17 @@
+// Where the view stands, in the words a window's title and the terminal's status line use.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/machine.h"
+
+namespace platform {
+
+// "doc.dvi — page 7 — band 2/3 — shifted": the document's name without its directory.
+std::string view_status(const view_hint& view);
+
+// The keys, for a status line that has room for them.
+inline constexpr std::string_view keys_hint = "Space next · Enter page · BkSp back · ↑ band · → shift · q quit";
+
+}  // namespace platform
