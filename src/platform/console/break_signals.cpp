@@ -9,19 +9,25 @@ namespace platform {
 
 namespace {
 
-constexpr int break_signal_numbers[3] = {SIGINT, SIGTERM, SIGHUP};
+// The stop request last: the first three are breaks.
+constexpr int handled_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP};
 
 volatile std::sig_atomic_t write_end = -1;
-// Set before the pipe is written, so that a busy program checks for a break without a
-// system call; the pipe is there to wake a wait.
+// Set before the pipe is written, so that a busy program checks for a break or a stop
+// without a system call; the pipe is there to wake a wait.
 volatile std::sig_atomic_t break_arrived = 0;
+volatile std::sig_atomic_t stop_signalled = 0;  // SIGTSTP
 
-extern "C" void on_break_signal(int) {
-    break_arrived = 1;
+extern "C" void on_signal(int number) {
     const int saved = errno;
+    if (number == SIGTSTP) {
+        stop_signalled = 1;
+    } else {
+        break_arrived = 1;
+    }
     const char byte = 1;
     if (write_end >= 0) {
-        const ssize_t written = write(write_end, &byte, 1);  // a full pipe already holds a break
+        const ssize_t written = write(write_end, &byte, 1);  // a full pipe wakes the wait all the same
         (void)written;
     }
     errno = saved;
@@ -42,28 +48,48 @@ break_signals::break_signals() {
     make_non_blocking(pipe_[0]);
     make_non_blocking(pipe_[1]);
     write_end = pipe_[1];
+    break_arrived = 0;
+    stop_signalled = 0;
     struct sigaction action = {};
-    action.sa_handler = on_break_signal;
+    action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
-    for (int i = 0; i < 3; ++i) sigaction(break_signal_numbers[i], &action, &previous_[i]);
+    for (int i = 0; i < handled_count; ++i) sigaction(handled_signals[i], &action, &previous_[i]);
 }
 
 break_signals::~break_signals() {
     if (failure_ != 0) return;
-    for (int i = 0; i < 3; ++i) sigaction(break_signal_numbers[i], &previous_[i], nullptr);
+    for (int i = 0; i < handled_count; ++i) sigaction(handled_signals[i], &previous_[i], nullptr);
     write_end = -1;
     close(pipe_[0]);
     close(pipe_[1]);
 }
 
 bool break_signals::take() {
-    if (break_arrived == 0) return false;
+    return take_flag(break_arrived);
+}
+
+bool break_signals::take_stop() { return take_flag(stop_signalled); }
+
+bool break_signals::stop_asked() const { return stop_signalled != 0; }
+
+bool break_signals::take_flag(volatile std::sig_atomic_t& flag) {
+    if (flag == 0) return false;
     // Cleared before the pipe is emptied: a signal in between is kept for the next call.
-    break_arrived = 0;
+    flag = 0;
     char bytes[16];
     while (read(pipe_[0], bytes, sizeof bytes) > 0) {
     }
     return true;
+}
+
+void break_signals::stop_process() {
+    struct sigaction stop_by_default = {};
+    stop_by_default.sa_handler = SIG_DFL;
+    sigemptyset(&stop_by_default.sa_mask);
+    struct sigaction ours = {};
+    sigaction(SIGTSTP, &stop_by_default, &ours);
+    raise(SIGTSTP);  // the process stops here until SIGCONT
+    sigaction(SIGTSTP, &ours, nullptr);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
-// Ctrl-C (SIGINT), SIGTERM and SIGHUP as console breaks. The signal handler only sets a
-// flag and writes a byte to a pipe; the waiting console sees the pipe, the busy program
-// the flag, and the program's break handler runs from ordinary code.
+// Ctrl-C (SIGINT), SIGTERM and SIGHUP as console breaks, and SIGTSTP (Ctrl-Z on the
+// terminal) as a request to stop. The signal handlers only set a flag and write a byte to
+// a pipe; the waiting console sees the pipe, the busy program the flags, and the
+// program's break handler and the stop run from ordinary code.
 #pragma once
 
 #include <csignal>
@@ -18,15 +19,24 @@ public:
 
     // The errno of making the pipe; 0 when the breaks are caught.
     int failure() const { return failure_; }
-    // Readable once a break has arrived; for poll.
+    // Readable once a break or a stop request has arrived; for poll.
     int fd() const { return pipe_[0]; }
     // Whether a break has arrived since the last call; empties the pipe. No system call
     // when none has.
     bool take();
+    // Whether a stop was asked for (SIGTSTP) since the last call to take_stop; empties the
+    // pipe as take does.
+    bool take_stop();
+    bool stop_asked() const;
+    // Stops the process as SIGTSTP does by default, and returns once it is continued.
+    void stop_process();
 
 private:
+    bool take_flag(volatile std::sig_atomic_t& flag);
+
+    static constexpr int handled_count = 4;
     int pipe_[2] = {-1, -1};
-    struct sigaction previous_[3] = {};
+    struct sigaction previous_[handled_count] = {};
     int failure_ = 0;
 };
 

@@ -87,6 +87,7 @@ console::arrival console::wait_for_bytes(int timeout_ms, const wait_hooks* hooks
         }
         if (ready < 0) return input_ended();
         if (fds[1].revents != 0 && breaks_.take()) return arrival::brk;
+        if (fds[1].revents != 0 && breaks_.stop_asked()) return arrival::stop;
         if (ready == 0) return arrival::timeout;
         if (fds[2].revents != 0 && fds[0].revents == 0) return arrival::interrupted;  // the hooks' turn
         if (fds[0].revents == 0) continue;
@@ -112,6 +113,7 @@ console_wait console::read_line(const wait_hooks& hooks) {
     if (!flush()) return {console_wait::output_failed};
     for (;;) {
         if (breaks_.take()) return {console_wait::brk};
+        if (breaks_.take_stop()) return {console_wait::suspend};
         const auto line_feed = std::find(pending_.begin(), pending_.end(), '\n');
         if (line_feed != pending_.end()) {
             consume(static_cast<std::size_t>(line_feed - pending_.begin()) + 1);
@@ -123,6 +125,13 @@ console_wait console::read_line(const wait_hooks& hooks) {
         const arrival came = wait_for_bytes(hooks.take_turns ? hook_turn_ms : wait_forever, &hooks);
         if (came == arrival::brk) return {console_wait::brk};
     }
+}
+
+void console::stop_process() {
+    // What could not be written now is found at the next wait.
+    static_cast<void>(flush());
+    restore_terminal();
+    breaks_.stop_process();
 }
 
 console_wait console::read_key(const wait_hooks& hooks) {
@@ -144,6 +153,10 @@ std::optional<console_wait> console::key_from_pending() {
         }
         consume(key.consumed);
         sequence_expired = false;
+        // On a terminal Ctrl-Z stops the program, as in other full-screen programs; from a
+        // file or pipe it is the key of code 26 that DOS reads.
+        if (key.kind == decoded_key::key && key.code == byte_ctrl_z && terminal_.is_terminal())
+            return console_wait{console_wait::suspend};
         if (key.kind == decoded_key::key) return console_wait{console_wait::done, key.code};
         if (key.kind == decoded_key::brk) return console_wait{console_wait::brk};
     }
@@ -154,6 +167,7 @@ console_wait console::next_key(const wait_hooks& hooks) {
     bool woken = true;
     for (;;) {
         if (breaks_.take()) return {console_wait::brk};
+        if (breaks_.take_stop()) return {console_wait::suspend};
         if (const auto key = key_from_pending()) return *key;
         if (at_end_ && !hooks.outlast_input) return {console_wait::end_of_input};
         if (woken && hooks.wake) {

@@ -32,8 +32,10 @@ struct wait_hooks {
 
 struct console_wait {
     // output_failed: what was written before the wait could not be written (a closed
-    // pipe, a full disk), so nobody sees what the key would answer.
-    enum kind_t { done, brk, end_of_input, output_failed } kind = done;
+    // pipe, a full disk), so nobody sees what the key would answer. suspend: Ctrl-Z typed
+    // on the terminal, or SIGTSTP; the terminal is as it was before the wait, for the
+    // machine to stop the process.
+    enum kind_t { done, brk, end_of_input, output_failed, suspend } kind = done;
     std::uint16_t code = 0;  // the key, when a key was awaited and came
     bool operator==(const console_wait&) const = default;
 };
@@ -58,9 +60,11 @@ public:
 
     // Gives back the terminal; for the program's end.
     void restore_terminal();
+    // Stops the process with the terminal given back; returns once it is continued.
+    void stop_process();
 
 private:
-    enum class arrival { bytes, end, brk, timeout, interrupted };
+    enum class arrival { bytes, end, brk, stop, timeout, interrupted };
     arrival wait_for_bytes(int timeout_ms, const wait_hooks* hooks = nullptr);
     arrival input_ended();
     console_wait next_key(const wait_hooks& hooks);

@@ -11,6 +11,7 @@
 namespace platform {
 
 inline constexpr std::uint8_t byte_ctrl_c = 0x03;
+inline constexpr std::uint8_t byte_ctrl_z = 0x1A;
 
 struct decoded_key {
     enum kind_t {

@@ -17,6 +17,7 @@ public:
     void enter_raw();
     // Gives back the settings that raw mode replaced; harmless when not raw.
     void restore();
+    bool is_terminal() const { return is_terminal_; }
 
 private:
     int fd_;

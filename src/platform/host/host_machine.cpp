@@ -92,8 +92,11 @@ public:
         if (reload_ && reload_->input.feed_line()) return;
         show_before_wait();
         typed_ = 0;
-        const auto take = [this](std::uint16_t key) { return edit_line(key); };
-        if (console_.read_line(wait_hooks_for_monitors(take, false)).kind != console_wait::done) run_break();
+        const wait_hooks hooks =
+            wait_hooks_for_monitors([this](std::uint16_t key) { return edit_line(key); }, false);
+        console_wait waited = console_.read_line(hooks);
+        for (; waited.kind == console_wait::suspend; waited = console_.read_line(hooks)) suspend();
+        if (waited.kind != console_wait::done) run_break();
         if (reload_) reload_->input.took_line();
     }
     std::uint16_t read_key_code() override {
@@ -107,8 +110,10 @@ public:
             for (const auto& m : monitors_) m->show_view(*view_);
         }
         show_before_wait();
-        const auto take = [](std::uint16_t key) { return std::optional<std::uint16_t>(key); };
-        const console_wait waited = console_.read_key(wait_hooks_for_monitors(take, true));
+        const wait_hooks hooks =
+            wait_hooks_for_monitors([](std::uint16_t key) { return std::optional<std::uint16_t>(key); }, true);
+        console_wait waited = console_.read_key(hooks);
+        for (; waited.kind == console_wait::suspend; waited = console_.read_key(hooks)) suspend();
         if (waited.kind != console_wait::done) run_break();  // a break, the end of input or of output
         if (reload_) reload_->input.took_key(waited.code);
         return waited.code;
@@ -243,6 +248,15 @@ private:
     // request, as the DOS break check does.
     void check_break() {
         if (breaks_->take()) run_break();
+        if (breaks_->take_stop()) suspend();
+    }
+
+    // Ctrl-Z or SIGTSTP: the terminal given back as at the end, the process stopped;
+    // once continued, the monitors show the card's picture again.
+    void suspend() {
+        for (const auto& m : monitors_) m->suspend();
+        console_.stop_process();
+        if (card_ && !replaying()) present(false);
     }
 
     [[noreturn]] void run_break() {

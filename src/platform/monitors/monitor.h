@@ -32,6 +32,9 @@ public:
     // Called while the console waits for a key, also after a signal broke the wait: the
     // monitor redraws its last picture if its window changed size meanwhile.
     virtual void refresh() {}
+    // The process is about to stop (Ctrl-Z on the terminal): give back what a shell needs
+    // meanwhile, as at the end; the next picture takes it again.
+    virtual void suspend() {}
     // Gives back whatever the monitor took (the terminal's screen, a window); called at
     // every end of the program, before any message is written.
     virtual void release() {}

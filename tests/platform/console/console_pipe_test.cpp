@@ -216,6 +216,25 @@ TEST_P(ConsoleBreakSignal, EndsTheWaitForALine) {
 INSTANTIATE_TEST_SUITE_P(Signals, ConsoleBreakSignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
+// SIGTSTP asks the machine to stop the process: the wait for a key or a line ends with a
+// suspend, and the wait after it goes on as before. Ctrl-Z from a pipe is no terminal's
+// suspend key but the key of code 26.
+TEST(ConsoleStop, SigtstpEndsTheWaitWithASuspendAndCtrlZFromAPipeIsAKey) {
+    constexpr console_wait suspend{console_wait::suspend};
+    piped_console c("\x1a", true);
+    platform::wait_hooks hooks;
+    hooks.wake = [] {
+        raise(SIGTSTP);
+        return std::optional<std::uint16_t>{};
+    };
+    EXPECT_EQ(c.get().read_key(), key(26));
+    EXPECT_EQ(c.get().read_key(hooks), suspend);
+    raise(SIGTSTP);
+    EXPECT_EQ(c.get().read_line(), suspend);
+    c.close_writer();
+    EXPECT_EQ(c.get().read_key(), end_of_input);
+}
+
 TEST(ConsoleHooks, KeyFromTheHooksEndsTheWait) {
     piped_console c("", true);
     int turns = 0;

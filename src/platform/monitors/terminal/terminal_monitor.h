@@ -36,6 +36,7 @@ public:
     // when the picture leaves none; drawn with the next picture.
     void show_view(const view_hint& view) override;
     void refresh() override;
+    void suspend() override { release(); }
     void release() override;
 
     terminal_graphics graphics() const { return graphics_; }
