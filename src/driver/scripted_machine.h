@@ -72,7 +72,7 @@ public:
     void use_host_environment();
 
     // Configuration and what the run left, for the caller to read.
-    std::uint16_t equipment = 0x30;           // 80x25 monochrome
+    std::uint16_t equipment = platform::equipment_monochrome;
     std::deque<std::uint8_t> status_script;   // plain display: status reads; empty: bit 7 set
     bool record_ports = false;                // keep every port write in port_writes
     bool record_frames = false;               // keep page 0 (and the card's picture) at every wait for a key

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int trailer_byte = 223;
-constexpr int dvi_id = 2;
 constexpr std::int32_t largest_stack_depth = 99;  // the interpreter's stack holds 100
 constexpr std::int32_t trailer_buffer_bytes = 16384;
 
@@ -41,7 +40,7 @@ std::int32_t find_postamble() {
         while (position > start && buffer[position - 1 - start] == trailer_byte) --position;
         if (position == start) continue;
         --position;
-        if (buffer[position - start] != dvi_id) error_exit_with("Bad end of DVI file");
+        if (buffer[position - start] != dvi_format) error_exit_with("Bad end of DVI file");
         break;
     }
     dvi().seek_set(position - 4);

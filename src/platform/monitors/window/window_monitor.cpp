@@ -1,7 +1,5 @@
 #include "platform/monitors/window/window_monitor.h"
 
-#ifdef DVIPEEK_HAVE_SDL2
-
 #include <SDL.h>
 
 #include <clocale>
@@ -210,17 +208,3 @@ monitor_choice open_window_monitor(const monitor_surroundings& surroundings) {
 }
 
 }  // namespace platform
-
-#else
-
-namespace platform {
-
-bool window_monitor_built_in() { return false; }
-
-monitor_choice open_window_monitor(const monitor_surroundings&) {
-    return {nullptr, "DVIPEEK_MONITOR=window: this dvipeek was built without SDL2", monitor_choice::cannot_open};
-}
-
-}  // namespace platform
-
-#endif
