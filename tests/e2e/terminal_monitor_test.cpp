@@ -257,6 +257,26 @@ TEST(TerminalMonitorInTmux, a_watched_document_comes_back_on_the_same_screen) {
     expect_terminal_given_back(run, before, "q after a reload");
 }
 
+TEST(TerminalMonitorInTmux, a_watched_document_that_does_not_preview_says_why_on_the_status_line) {
+    skip_without_tmux();
+    previewer_in_tmux run(false, "auto", status_line::on);
+    ASSERT_TRUE(run.shows("Hit <CR> to begin preview..."));
+    run.tmux().send_keys("Enter");
+    ASSERT_TRUE(shows_braille(run.tmux()));
+    // A whole trailer, but its pointer leads to the preamble, not to a postamble.
+    const std::string broken = std::string("\xF7\x02") + std::string(12, '\0') + "\xF9" + std::string(4, '\0') +
+                               "\x02\xDF\xDF\xDF\xDF";
+    std::ofstream(run.document(), std::ios::binary) << broken;
+    ASSERT_TRUE(run.shows("not reloaded: ")) << show_screen(run.tmux().screen());
+    EXPECT_TRUE(screen_holds(run.tmux().screen(), "POST missing at head of postamble")) << show_screen(run.tmux().screen());
+    EXPECT_TRUE(screen_holds(run.tmux().screen(), full_cell)) << "the picture kept";
+    write_rules_document(run.document());
+    ASSERT_TRUE(wait_until([&] { return !screen_holds(run.tmux().screen(), "not reloaded"); }))
+        << "taken once the file changes again" << show_screen(run.tmux().screen());
+    run.tmux().send_keys("q");
+    ASSERT_TRUE(run.wait_for_end());
+}
+
 TEST(TerminalMonitorInTmux, the_status_line_follows_each_key_and_stays_off_when_turned_off) {
     skip_without_tmux();
     previewer_in_tmux run(false, "", status_line::on);

@@ -42,7 +42,7 @@ public:
     host_machine(std::unique_ptr<break_signals> breaks, const host_settings& settings,
                  std::unique_ptr<monitor> chosen, std::optional<snapshot_writer> snapshots, bool watch)
         : breaks_(std::move(breaks)), console_(STDIN_FILENO, stdout, stderr, *breaks_),
-          show_status_(settings.status) {
+          show_status_(settings.status), status_line_(settings.status && chosen != nullptr) {
         if (settings.adapter == adapter_kind::hercules) {
             card_.emplace();
         } else {
@@ -107,7 +107,9 @@ public:
             write_released(reload_->input.release_held());
         }
         if (show_status_ && view_) {
-            for (const auto& m : monitors_) m->show_view(*view_);
+            view_hint shown = *view_;
+            if (reload_) shown.note = reload_->not_reloaded;
+            for (const auto& m : monitors_) m->show_view(shown);
         }
         show_before_wait();
         const wait_hooks hooks =
@@ -273,6 +275,7 @@ private:
     void reload_when_changed() {
         if (!reload_->document.changed(realtime_now_ns())) return;
         reload_->on_previous_copy = false;
+        reload_->not_reloaded.clear();
         run_again();
     }
 
@@ -286,15 +289,26 @@ private:
     // before the key that ended this one; or, when not even the first page came, the
     // previous copy is shown again where the person stood, its message told once.
     void run_again_after_end() {
-        write_released(reload_->input.release_held());
-        if (reload_->input.cut_short()) run_again();
+        const std::string errors = reload_->input.held_errors();
+        const auto messages = reload_->input.release_held();
+        if (reload_->input.cut_short()) {
+            write_released(messages);
+            run_again();
+        }
         if (!reload_->on_previous_copy) {
+            // On the status line where one is shown, until the file changes again.
+            if (status_line_) {
+                reload_->not_reloaded = errors.empty() ? "not reloaded" : "not reloaded: " + errors;
+            } else {
+                write_released(messages);
+            }
             reload_->document.take_back();
             reload_->on_previous_copy = true;
             run_again();
         }
         // Not even the copy that previewed before does so now (its fonts went, say): the
         // program ends as this run of it did.
+        write_released(messages);
         reload_.reset();
     }
 
@@ -309,6 +323,7 @@ private:
         document_watch document;
         input_replay input;
         bool on_previous_copy = false;  // the new copy would not preview: the one before it runs
+        std::string not_reloaded;       // and why, for the status line
     };
 
     std::unique_ptr<break_signals> breaks_;
@@ -323,6 +338,7 @@ private:
     int fonts_made_ = 0;
     std::string last_words_;
     bool show_status_;
+    bool status_line_;  // a monitor shows the status
     std::optional<view_hint> view_;
     break_handler_fn break_handler_ = nullptr;
     bool out_of_file_handles_ = false;

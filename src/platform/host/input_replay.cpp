@@ -48,6 +48,22 @@ std::vector<message> input_replay::release_held() {
     return fresh;
 }
 
+std::string input_replay::held_errors() const {
+    std::string line;
+    for (const auto& m : held_) {
+        if (m.channel != message_channel::err) continue;
+        for (const char c : m.text) {
+            if (c == '\n') {
+                if (!line.empty() && line.back() != ' ') line += ' ';
+            } else {
+                line += c;
+            }
+        }
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
 bool input_replay::cut_short() {
     if (keys_fed_ == 0) return false;
     keys_.resize(keys_fed_ - 1);

@@ -43,6 +43,8 @@ public:
     // The messages held, less the bells and those written before, each written once; the
     // hold is emptied.
     std::vector<message> release_held();
+    // The standard-error messages held, on one line, written before or not.
+    std::string held_errors() const;
 
     // The replayed run ended before it stood where the person stood. When it had taken
     // keys, the one it ended at and those after it are dropped, so that the next run stops

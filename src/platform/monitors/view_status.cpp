@@ -24,6 +24,10 @@ std::string view_status(const view_hint& view) {
         status += separator;
         status += "shifted";
     }
+    if (!view.note.empty()) {
+        status += separator;
+        status += view.note;
+    }
     return status;
 }
 
