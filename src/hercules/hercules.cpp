@@ -128,6 +128,7 @@ void light_line(volatile std::uint8_t* line, const block_columns c) {
 }  // namespace
 
 void herc_fill_block(int x, int y, int rows, int count) {
+    platform::break_point();  // a page may be nothing but rules over the whole screen
     std::uint8_t* page = herc_memory();
     const block_columns c = columns_of(x, 0, count, 0);
     for (int r = 0; r < rows; ++r) light_line(page + herc_offset(0, y + r) + c.first_byte, c);
@@ -135,6 +136,7 @@ void herc_fill_block(int x, int y, int rows, int count) {
 
 void herc_plot_block(int x, int y, int rows, const std::uint8_t* bits, int stride, int first,
                      int count) {
+    platform::break_point();  // or glyphs as large as the screen
     std::uint8_t* page = herc_memory();
     const block_columns c = columns_of(x, first, count, stride);
     for (int r = 0; r < rows; r += rows_side_by_side) {

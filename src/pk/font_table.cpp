@@ -4,6 +4,7 @@
 #include <new>
 
 #include "common/program.h"
+#include "platform/machine.h"
 
 fonts_state fonts;
 
@@ -15,6 +16,7 @@ bool font_defined(std::int32_t k) {
 }
 
 void select_font(std::int32_t k) {
+    platform::break_point();  // a long font list makes every selection a long walk
     for (font_entry* f = fonts.font_list; f != nullptr; f = f->next) {
         if (f->k == k) {
             fonts.cur_font = f;

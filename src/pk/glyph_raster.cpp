@@ -6,6 +6,7 @@
 #include "common/program.h"
 #include "common/settings.h"
 #include "pk/revamp.h"
+#include "platform/machine.h"
 
 pk_decoding_state pk_decoding;
 
@@ -142,6 +143,7 @@ void unpack_runs(char_entry& glyph) {
 }
 
 int load_glyph(char_entry& glyph) {
+    platform::break_point();  // a page may decode glyphs from many large fonts
     if (glyph.raster_ref == no_raster) return 0;
     open_pk_file();
     if (glyph.loaded) return 1;  // decoded through another definition of the same file

@@ -9,6 +9,8 @@ namespace {
 machine_interface* installed = nullptr;
 }
 
+volatile std::sig_atomic_t break_arrived = 0;
+
 machine_interface& machine() {
     assert(installed != nullptr && "no machine installed");
     return *installed;

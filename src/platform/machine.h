@@ -3,6 +3,7 @@
 // tests and fuzz targets install machines of their own.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -52,6 +53,9 @@ public:
     virtual void set_break_handler(break_handler_fn handler) = 0;
     // What the screen shows now; a machine that shows no status ignores it.
     virtual void show_view(const view_hint&) {}
+    // Runs the break handler if a break has arrived since the last request: what every
+    // console and file request does first, and what break_point asks for.
+    virtual void check_break() {}
 
     // Files (DOS names, read-only, binary) and the environment.
     virtual std::unique_ptr<stream> open_file(const std::string& dos_name) = 0;
@@ -68,6 +72,19 @@ public:
 };
 
 machine_interface& machine();
+
+// Set by the machine (from a signal handler) when a break arrives, cleared when its
+// check_break takes it.
+extern volatile std::sig_atomic_t break_arrived;
+
+// Where the busy program takes a break at once rather than at its next request: before
+// each piece of work that grows with the input (a glyph or a rule drawn, a font looked up,
+// a glyph decoded) and at every refill of a stream, so that no more than a window of cheap
+// commands runs between two. No call while no break has arrived.
+inline void break_point() {
+    if (break_arrived != 0) [[unlikely]] machine().check_break();
+}
+
 // Installs the machine the system runs on; the caller keeps it alive.
 void install_machine(machine_interface* m);
 // Ends the program through the installed machine.

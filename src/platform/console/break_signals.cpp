@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "platform/machine.h"
+
 namespace platform {
 
 namespace {
@@ -13,9 +15,8 @@ namespace {
 constexpr int handled_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP};
 
 volatile std::sig_atomic_t write_end = -1;
-// Set before the pipe is written, so that a busy program checks for a break or a stop
-// without a system call; the pipe is there to wake a wait.
-volatile std::sig_atomic_t break_arrived = 0;
+// Set before the pipe is written, as break_arrived is, so that a busy program checks for
+// a stop without a system call; the pipe is there to wake a wait.
 volatile std::sig_atomic_t stop_signalled = 0;  // SIGTSTP
 
 extern "C" void on_signal(int number) {

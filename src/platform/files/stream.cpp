@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/machine.h"
+
 namespace platform {
 
 int stream::underflow() {
+    break_point();  // a scan through a long file takes a break between windows
     const std::int64_t at = window_start_ + (next_ - window_);
     if (!load(at)) {
         window_ = next_ = end_ = nullptr;

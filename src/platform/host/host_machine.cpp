@@ -124,6 +124,12 @@ public:
     // Told to the monitors with the picture before the wait, once a replay, which shows
     // nothing, has come to where the person stood.
     void show_view(const view_hint& view) override { view_ = view; }
+    // A break that came while the program was busy counts at its next console or file
+    // request, as the DOS break check does, or at the next break point.
+    void check_break() override {
+        if (breaks_->take()) run_break();
+        if (breaks_->take_stop()) suspend();
+    }
 
     std::unique_ptr<stream> open_file(const std::string& dos_name) override {
         check_break();
@@ -244,13 +250,6 @@ private:
         }
         present(false);
         return std::nullopt;
-    }
-
-    // A break that came while the program was busy counts at its next console or file
-    // request, as the DOS break check does.
-    void check_break() {
-        if (breaks_->take()) run_break();
-        if (breaks_->take_stop()) suspend();
     }
 
     // Ctrl-Z or SIGTSTP: the terminal given back as at the end, the process stopped;

@@ -126,6 +126,41 @@ TEST(HostConsoleOnPipes, BreakWhileBusyCountsAtTheNextRequest) {
     EXPECT_EQ(wait_for_exit(child), break_status);
 }
 
+// The points where a busy program takes a break without asking the console: the command
+// loop's, and every refill of a stream (a scan through a long file).
+struct busy_point {
+    const char* name;
+    void (*reach)();
+};
+
+class HostConsoleBreakPoint : public testing::TestWithParam<busy_point> {};
+
+TEST_P(HostConsoleBreakPoint, TakesABreakThatCameWhileBusy) {
+    auto child = start_on_pipes("", [] {
+        install_plain_host();
+        auto& m = platform::machine();
+        m.write_out("busy ");
+        GetParam().reach();  // before the break: nothing to take
+        m.write_err("still busy ");
+        raise(SIGINT);
+        GetParam().reach();
+        m.write_err("not reached");
+    });
+    EXPECT_EQ(read_to_end(child.output), "busy still busy break");
+    EXPECT_EQ(wait_for_exit(child), break_status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, HostConsoleBreakPoint,
+    testing::Values(busy_point{"break_point", [] { platform::break_point(); }},
+                    busy_point{"stream_refill",
+                               [] {
+                                   const auto file = platform::memory_stream({1, 2, 3});
+                                   file->seek_set(1);
+                                   file->get();
+                               }}),
+    [](const testing::TestParamInfo<busy_point>& info) { return std::string(info.param.name); });
+
 TEST(HostConsoleOnPipes, EndOfProgramFlushesAndExitsWithItsStatus) {
     auto child = start_on_pipes("", [] {
         install_plain_host();

@@ -1,0 +1,77 @@
+// Ctrl-C typed while the previewer is busy drawing a page ends it at once, as a break at a
+// wait does: the terminal given back, status 1. The program runs on a pseudo-terminal of
+// its own, where the typed Ctrl-C is the terminal's SIGINT.
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/child_process.h"
+#include "platform/monitors/terminal/escape_sequences.h"
+#include "support/dvi_writer.h"
+#include "support/processes.h"
+
+using namespace test_support;
+
+namespace {
+
+// Each rule fills the band; drawn whole, the page takes minutes (about 60 us a rule on a
+// 2.45 GHz machine), far longer than a child may run.
+constexpr int rules_on_the_page = 2'000'000;
+
+void write_page_of_full_screen_rules(const std::string& path) {
+    dvi_writer dvi;
+    dvi.pre();
+    dvi.bop(1);
+    dvi.down(40'000'000);  // about 600 points: the rules reach up over the whole band
+    dvi.bytes.reserve(dvi.bytes.size() + 9 * std::size_t{rules_on_the_page} + 100);
+    for (int i = 0; i < rules_on_the_page; ++i) dvi.put_rule(1 << 30, 1 << 30);
+    dvi.eop();
+    dvi.post();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(dvi.bytes.data()), static_cast<std::streamsize>(dvi.bytes.size()));
+}
+
+// Runs the program on the child's terminal, 80 by 24, with the braille monitor.
+[[noreturn]] void run_previewer_on_this_terminal(const std::string& document, const std::vector<std::string>& env) {
+    const winsize size = {24, 80, 0, 0};
+    ioctl(STDOUT_FILENO, TIOCSWINSZ, &size);
+    std::vector<char*> argv = {const_cast<char*>(DVIPEEK_BINARY), const_cast<char*>(document.c_str()), nullptr};
+    std::vector<char*> envp;
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    execve(DVIPEEK_BINARY, argv.data(), envp.data());
+    _exit(127);
+}
+
+bool same_modes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag;
+}
+
+TEST(BreakWhileBusy, CtrlCWhileAPageOfManyRulesIsDrawnEndsAtOnceWithTheTerminalBack) {
+    const scratch_directory dir;
+    write_page_of_full_screen_rules(dir.file("rules.dvi"));
+    const auto env = test_environment({{"DVIPEEK_MONITOR", "terminal"}, {"DVIPEEK_TERMINAL_GRAPHICS", "braille"}});
+    auto child = start_on_terminal([&] { run_previewer_on_this_terminal(dir.file("rules.dvi"), env); });
+    read_until(child.terminal, "Hit <CR> to begin preview...\r\n");
+    termios at_prompt = {};
+    tcgetattr(child.terminal, &at_prompt);
+    send(child.terminal, "\r");
+    // The screen goes to graphics once the prompt is answered, right before the page.
+    read_until(child.terminal, platform::enter_alternate_screen);
+    send(child.terminal, "\x03");
+    // Before, the break counted only at the page's end: nothing came for minutes, and the
+    // child's time ran out.
+    const std::string rest = read_to_end(child.terminal);
+    const std::string given_back = std::string(platform::show_cursor) + std::string(platform::leave_alternate_screen);
+    EXPECT_TRUE(rest.ends_with(given_back)) << rest.substr(rest.size() > 200 ? rest.size() - 200 : 0);
+    termios at_end = {};
+    tcgetattr(child.terminal, &at_end);
+    EXPECT_TRUE(same_modes(at_prompt, at_end));
+    EXPECT_EQ(wait_for_exit(child), 1);
+}
+
+}  // namespace
