@@ -23,11 +23,11 @@ constexpr std::size_t read_chunk = 256;
 
 }  // namespace
 
-console::console(int input_fd, std::FILE* out, std::FILE* err, break_signals& breaks)
+console::console(int input_fd, std::FILE* out, std::FILE* err, bool err_is_terminal, break_signals& breaks)
     : input_fd_(input_fd),
       out_(out),
       err_(err),
-      err_is_terminal_(isatty(fileno(err)) == 1),
+      err_is_terminal_(err_is_terminal),
       breaks_(breaks),
       terminal_(input_fd) {}
 

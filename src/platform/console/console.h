@@ -42,7 +42,9 @@ struct console_wait {
 
 class console {
 public:
-    console(int input_fd, std::FILE* out, std::FILE* err, break_signals& breaks);
+    // err_is_terminal: whether progress may be shown on err (its stream may have no
+    // descriptor to ask).
+    console(int input_fd, std::FILE* out, std::FILE* err, bool err_is_terminal, break_signals& breaks);
 
     // False once standard output has failed a write: what was lost cannot be made good.
     bool write_out(std::string_view text);

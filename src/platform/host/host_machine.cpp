@@ -41,7 +41,7 @@ class host_machine final : public machine_interface {
 public:
     host_machine(std::unique_ptr<break_signals> breaks, const host_settings& settings,
                  std::unique_ptr<monitor> chosen, std::optional<snapshot_writer> snapshots, bool watch)
-        : breaks_(std::move(breaks)), console_(STDIN_FILENO, stdout, stderr, *breaks_),
+        : breaks_(std::move(breaks)), console_(STDIN_FILENO, stdout, stderr, isatty(STDERR_FILENO) == 1, *breaks_),
           show_status_(settings.status), status_line_(settings.status && chosen != nullptr) {
         if (settings.adapter == adapter_kind::hercules) {
             card_.emplace();
@@ -364,6 +364,7 @@ private:
 void install_host_machine() {
     open_standard_descriptors();
     ignore_broken_pipes();
+    wait_on_full_standard_streams();
     const auto read = read_host_settings(process_environment);
     if (!read.error.empty()) refuse_to_start(read.error);
     if (read.settings.version_only) tell_version();

@@ -5,6 +5,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+
+#include "platform/console/waiting_output.h"
 
 namespace platform {
 
@@ -18,5 +21,17 @@ void open_standard_descriptors() {
 }
 
 void ignore_broken_pipes() { std::signal(SIGPIPE, SIG_IGN); }
+
+// The C library's own streams for descriptors 1 and 2 stay open, unused, so that the
+// descriptors stay open too.
+void wait_on_full_standard_streams() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (std::FILE* out = waiting_stream(STDOUT_FILENO)) stdout = out;
+    if (std::FILE* err = waiting_stream(STDERR_FILENO)) {
+        std::setvbuf(err, nullptr, _IONBF, 0);  // as the standard stderr
+        stderr = err;
+    }
+}
 
 }  // namespace platform

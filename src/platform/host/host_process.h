@@ -13,4 +13,8 @@ void open_standard_descriptors();
 // reports.
 void ignore_broken_pipes();
 
+// stdout and stderr rebuilt on writers that wait while the output is full, for a terminal
+// that another program left non-blocking (stderr unbuffered still).
+void wait_on_full_standard_streams();
+
 }  // namespace platform

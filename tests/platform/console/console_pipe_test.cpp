@@ -63,7 +63,7 @@ private:
     std::array<int, 2> fds_ = make_pipe();
     std::FILE* out_ = std::tmpfile();
     platform::break_signals breaks_;
-    platform::console console_{fds_[0], out_, out_, breaks_};
+    platform::console console_{fds_[0], out_, out_, false, breaks_};
 };
 
 struct key_case {
@@ -113,7 +113,7 @@ TEST(ConsoleMessages, ControlBytesFromFileNamesCannotDriveTheTerminal) {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     platform::break_signals breaks;
-    platform::console c(-1, out, err, breaks);
+    platform::console c(-1, out, err, false, breaks);
     c.write_err("\nPK file fonts/240\\x\x1b]0;title\x07\x7f.pk could not be opened\n\tend\n");
     std::rewind(err);
     char text[128] = {};
@@ -139,7 +139,7 @@ TEST(ConsoleProgress, OnATerminalIsErasedBeforeTheNextOutputAndElsewhereNeverWri
     std::FILE* err_file = std::tmpfile();
     platform::break_signals breaks;
     for (std::FILE* err : {err_terminal, err_file}) {
-        platform::console c(-1, out, err, breaks);
+        platform::console c(-1, out, err, err == err_terminal, breaks);
         c.show_progress("making font 1: cmr10");
         c.show_progress("making font 2: a\nb");
         c.write_out("prompt");

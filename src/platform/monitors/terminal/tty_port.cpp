@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "platform/console/terminal_mode.h"
+#include "platform/console/waiting_output.h"
 #include "platform/monitors/terminal/escape_sequences.h"
 
 namespace platform {
@@ -20,17 +21,6 @@ volatile std::sig_atomic_t window_changed = 0;
 struct sigaction previous_winch = {};
 
 extern "C" void on_window_change(int) { window_changed = 1; }
-
-// Writes all of text, however the terminal takes it; false if it cannot.
-bool write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 // The reply is "ESC [ ? attributes c"; whatever comes before it was typed ahead.
 bool reply_complete(const std::string& reply) {
