@@ -9,16 +9,15 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <vector>
+
+#include "platform/files/file_replacement.h"
 
 namespace fs = std::filesystem;
 
 namespace dvipeek_fonts {
 
 namespace {
-
-constexpr int temporary_name_tries = 16;
 
 // A descriptor closed when it goes out of scope.
 class descriptor {
@@ -97,45 +96,21 @@ int open_resolution_directory(const std::string& make_dir, const std::string& dp
     return fd;
 }
 
-std::string random_suffix() {
-    static std::random_device source;
-    const std::uint64_t bits = (std::uint64_t{source()} << 32) | source();
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
-    return text;
-}
-
-bool write_all(int fd, const std::vector<std::uint8_t>& bytes) {
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        done += static_cast<std::size_t>(wrote);
-    }
-    return fsync(fd) == 0;
-}
-
-// Written to a new file of a random name beside the target, created only if no file of
-// that name exists and never through a link, then renamed over the target: a failure
-// leaves no half font where the previewer would open it, and a planted name is replaced,
-// not written through. The file gets the permissions the umask leaves.
+// Through a fresh file beside the target, renamed over it (platform::replace_file): a
+// failure leaves no half font where the previewer would open it.
 std::string write_into_place(const std::vector<std::uint8_t>& bytes, int directory, const std::string& file_name,
                              const std::string& shown_directory) {
-    for (int attempt = 0; attempt < temporary_name_tries; ++attempt) {
-        const std::string temporary = "." + file_name + "." + random_suffix();
-        const descriptor file(openat(directory, temporary.c_str(),
-                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (!file.open() && errno == EEXIST) continue;
-        if (!file.open()) return "cannot write in " + shown_directory + ": " + error_text();
-        std::string problem;
-        if (!write_all(file.get(), bytes)) problem = "cannot write in " + shown_directory + ": " + error_text();
-        if (problem.empty() && renameat(directory, temporary.c_str(), directory, file_name.c_str()) != 0) {
-            problem = "cannot put " + file_name + " into " + shown_directory + ": " + error_text();
-        }
-        if (!problem.empty()) unlinkat(directory, temporary.c_str(), 0);
-        return problem;
+    const platform::file_replacement replaced = platform::replace_file(directory, file_name, bytes, true);
+    const std::string reason = std::strerror(replaced.error);
+    switch (replaced.step) {
+        case platform::file_replacement::done: return {};
+        case platform::file_replacement::naming: return "cannot find a free temporary name in " + shown_directory;
+        case platform::file_replacement::creating:
+        case platform::file_replacement::writing: return "cannot write in " + shown_directory + ": " + reason;
+        case platform::file_replacement::renaming:
+            return "cannot put " + file_name + " into " + shown_directory + ": " + reason;
     }
-    return "cannot find a free temporary name in " + shown_directory;
+    return {};
 }
 
 std::string install_font(const platform::located_file& source, const std::string& make_dir, int dpi,

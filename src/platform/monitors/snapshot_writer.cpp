@@ -4,9 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
+#include "platform/files/file_replacement.h"
 #include "platform/monitors/png_encode.h"
 #include "platform/monitors/snapshot_encode.h"
 
@@ -18,30 +19,34 @@ std::string cannot_write(const std::string& name, int error) {
     return "cannot write snapshot " + name + ": " + std::strerror(error);
 }
 
+// The directory a snapshot goes into, open; -1 and errno when it cannot be opened.
+int open_directory_of(const std::filesystem::path& name) {
+    const std::filesystem::path directory = name.has_parent_path() ? name.parent_path() : ".";
+    return open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Through a fresh file beside it: a full disk leaves no half picture, and a link planted
+// at the name is replaced, not written through.
 std::string write_file(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    if (file == nullptr) return cannot_write(name, errno);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int write_error = errno;
-    if (std::fclose(file) != 0 || !written) return cannot_write(name, written ? errno : write_error);
-    return {};
+    const int directory = open_directory_of(name);
+    if (directory < 0) return cannot_write(name, errno);
+    const file_replacement replaced =
+        replace_file(directory, std::filesystem::path(name).filename().string(), bytes, false);
+    close(directory);
+    return replaced.ok() ? std::string() : cannot_write(name, replaced.error);
 }
 
 }  // namespace
 
+// What write would meet, tried before any picture: a directory that takes a new file, and
+// no directory in the name's place.
 std::string snapshot_writer::check_first_file() const {
     const std::string name = pattern_.name_for(1);
-    const int created = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (created >= 0) {
-        close(created);
-        unlink(name.c_str());
-        return {};
-    }
-    if (errno != EEXIST) return cannot_write(name, errno);
-    const int existing = open(name.c_str(), O_WRONLY | O_CLOEXEC);
-    if (existing < 0) return cannot_write(name, errno);
-    close(existing);
-    return {};
+    const int directory = open_directory_of(name);
+    if (directory < 0) return cannot_write(name, errno);
+    const int error = replacement_refused(directory, std::filesystem::path(name).filename().string());
+    close(directory);
+    return error == 0 ? std::string() : cannot_write(name, error);
 }
 
 std::string snapshot_writer::write(const picture& shown) {

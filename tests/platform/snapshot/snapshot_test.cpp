@@ -1,11 +1,16 @@
 // Snapshots: the file-name pattern, the two encodings, and the files written and read back.
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "support/child_process.h"
 #include "platform/monitors/png_encode.h"
 #include "platform/monitors/snapshot_encode.h"
 #include "platform/monitors/snapshot_pattern.h"
@@ -118,6 +123,56 @@ TEST(SnapshotWriter, FileThatCannotBeWrittenIsReported) {
     const scratch_directory dir;
     auto writer = writer_for(dir.path().string() + "/missing/shot-%d.pbm");
     EXPECT_EQ(writer.write(small_f), "cannot write snapshot " + dir.path().string() + "/missing/shot-1.pbm: No such file or directory");
+}
+
+std::vector<std::string> names_in(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A link planted where a snapshot goes, by someone who can write in the directory.
+TEST(SnapshotWriter, ALinkAtTheNameIsReplacedByTheSnapshotAndItsTargetLeftAlone) {
+    const scratch_directory scratch;
+    const std::string dir = scratch.path().string();
+    std::ofstream(dir + "/target") << "kept";
+    std::filesystem::create_symlink(dir + "/target", dir + "/shot-1.pbm");
+    auto writer = writer_for(dir + "/shot-%d.pbm");
+    EXPECT_EQ(writer.check_first_file(), "");
+    EXPECT_EQ(writer.write(small_f), "");
+    EXPECT_EQ(file_bytes(dir + "/target"), (std::vector<std::uint8_t>{'k', 'e', 'p', 't'}));
+    struct stat written {};
+    ASSERT_EQ(lstat((dir + "/shot-1.pbm").c_str(), &written), 0);
+    EXPECT_TRUE(S_ISREG(written.st_mode));
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(written.st_mode & 0777, 0666 & ~mask);  // as the umask says
+    EXPECT_EQ(read_pbm(file_bytes(dir + "/shot-1.pbm")), small_f);
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"shot-1.pbm", "target"}));
+}
+
+// A disk that fills up, made by a file size limit in a child process: the snapshot of an
+// earlier run stays whole, nothing half-written is left, and the message is the usual one.
+TEST(SnapshotWriter, AFailedWriteLeavesTheEarlierFileWholeAndNoPartOfTheNewOne) {
+    const scratch_directory scratch;
+    const std::string dir = scratch.path().string();
+    std::ofstream(dir + "/shot-1.pbm") << "an earlier run's";
+    auto child = start_on_pipes("", [&] {
+        std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+        const rlimit small = {100, 100};
+        setrlimit(RLIMIT_FSIZE, &small);
+        auto writer = writer_for(dir + "/shot-%d.pbm");
+        const std::string error = writer.write(screen_with_f());
+        std::fputs(error.c_str(), stdout);
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
+    EXPECT_EQ(read_to_end(child.output), "cannot write snapshot " + dir + "/shot-1.pbm: File too large");
+    EXPECT_EQ(wait_for_exit(child), 0);
+    const std::string earlier = "an earlier run's";
+    EXPECT_EQ(file_bytes(dir + "/shot-1.pbm"), std::vector<std::uint8_t>(earlier.begin(), earlier.end()));
+    EXPECT_EQ(names_in(dir), (std::vector<std::string>{"shot-1.pbm"}));
 }
 
 TEST(SnapshotWriter, FirstFileIsTriedAndLeftAsItWas) {
