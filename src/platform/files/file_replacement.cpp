@@ -40,8 +40,9 @@ file_replacement failed(file_replacement::step_t step) { return {step, errno}; }
 
 // A new file of a random name beside file_name, or -1 and errno; its name in temporary.
 int open_temporary(int directory_fd, const std::string& file_name, std::string& temporary) {
+    const std::size_t base = file_name.rfind('/') + 1;  // 0 for a name without a directory
     for (int attempt = 0; attempt < temporary_name_tries; ++attempt) {
-        temporary = "." + file_name + "." + random_suffix();
+        temporary = file_name.substr(0, base) + "." + file_name.substr(base) + "." + random_suffix();
         const int fd =
             openat(directory_fd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;

@@ -18,8 +18,8 @@ struct file_replacement {
     bool ok() const { return step == done; }
 };
 
-// file_name in the directory open at directory_fd; synced to the disk before the rename
-// when asked.
+// file_name (which may lead through directories) from the directory open at directory_fd,
+// or AT_FDCWD; synced to the disk before the rename when asked.
 file_replacement replace_file(int directory_fd, const std::string& file_name, const std::vector<std::uint8_t>& bytes,
                               bool sync);
 

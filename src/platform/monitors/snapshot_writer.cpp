@@ -1,11 +1,9 @@
 #include "platform/monitors/snapshot_writer.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/files/file_replacement.h"
 #include "platform/monitors/png_encode.h"
@@ -19,20 +17,10 @@ std::string cannot_write(const std::string& name, int error) {
     return "cannot write snapshot " + name + ": " + std::strerror(error);
 }
 
-// The directory a snapshot goes into, open; -1 and errno when it cannot be opened.
-int open_directory_of(const std::filesystem::path& name) {
-    const std::filesystem::path directory = name.has_parent_path() ? name.parent_path() : ".";
-    return open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
-
 // Through a fresh file beside it: a full disk leaves no half picture, and a link planted
 // at the name is replaced, not written through.
 std::string write_file(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    const int directory = open_directory_of(name);
-    if (directory < 0) return cannot_write(name, errno);
-    const file_replacement replaced =
-        replace_file(directory, std::filesystem::path(name).filename().string(), bytes, false);
-    close(directory);
+    const file_replacement replaced = replace_file(AT_FDCWD, name, bytes, false);
     return replaced.ok() ? std::string() : cannot_write(name, replaced.error);
 }
 
@@ -42,10 +30,7 @@ std::string write_file(const std::string& name, const std::vector<std::uint8_t>&
 // no directory in the name's place.
 std::string snapshot_writer::check_first_file() const {
     const std::string name = pattern_.name_for(1);
-    const int directory = open_directory_of(name);
-    if (directory < 0) return cannot_write(name, errno);
-    const int error = replacement_refused(directory, std::filesystem::path(name).filename().string());
-    close(directory);
+    const int error = replacement_refused(AT_FDCWD, name);
     return error == 0 ? std::string() : cannot_write(name, error);
 }
 
