@@ -1,6 +1,9 @@
 // The previewer's window under Xvfb, chosen by auto: the page's rules in the phosphor's
 // colour at 4:3, keys typed into the window, a resize that keeps the aspect, and closing
 // the window as a break.
+#include <termios.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +13,7 @@
 #include "e2e/window_xvfb.h"
 #include "platform/card/character_generator.h"
 #include "platform/monitors/window/window_monitor.h"
+#include "support/child_process.h"
 
 using namespace test_support;
 
@@ -273,6 +277,50 @@ TEST_F(WindowMonitorUnderXvfb, closing_the_window_is_a_console_break) {
     ASSERT_TRUE(run.process().wait_for_end());
     EXPECT_EQ(run.process().status(), 1);
     EXPECT_EQ(run.err(), "");
+}
+
+// Xlib ends the process itself when the display goes away, while the preview waits for a
+// key with the terminal in raw mode. Before, the window's release at that exit waited on
+// the dead display for ever.
+TEST_F(WindowMonitorUnderXvfb, losing_the_display_ends_the_program_with_the_terminal_given_back) {
+    auto x = std::make_unique<xvfb_display>();
+    ASSERT_TRUE(x->started());
+    const scratch_directory dir;
+    const std::string document = dir.file("rules.dvi");
+    write_rules_document(document);
+    const auto env = test_environment({{"DISPLAY", x->name()}, {"DVIPEEK_MONITOR", "window"},
+                                       {"WAYLAND_DISPLAY", ""}, {"ASAN_OPTIONS", without_leak_check()}});
+    auto child = start_on_terminal([&] {
+        std::vector<char*> argv = {const_cast<char*>(DVIPEEK_BINARY), const_cast<char*>(document.c_str()), nullptr};
+        std::vector<char*> envp;
+        for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        execve(DVIPEEK_BINARY, argv.data(), envp.data());
+        _exit(127);
+    });
+    read_until(child.terminal, "Hit <CR> to begin preview...\r\n");
+    termios at_prompt = {};
+    tcgetattr(child.terminal, &at_prompt);
+    const auto window = x_window::find(*x, "dvipeek");
+    ASSERT_NE(window, nullptr);
+    send(child.terminal, "\r");
+    std::string first_wrong;
+    EXPECT_TRUE(wait_until([&] { return wrong_pixels(window->screenshot(), &page1_rule, white, first_wrong) == 0; }))
+        << first_wrong;
+    // Raw mode: the preview waits for a key.
+    EXPECT_TRUE(wait_until([&] {
+        termios now = {};
+        return tcgetattr(child.terminal, &now) == 0 && (now.c_lflag & ICANON) == 0;
+    }));
+    x.reset();
+    const std::string rest = read_to_end(child.terminal);
+    EXPECT_NE(rest.find("X connection to"), std::string::npos) << rest;  // Xlib's own last words
+    termios at_end = {};
+    tcgetattr(child.terminal, &at_end);
+    EXPECT_EQ(at_end.c_lflag, at_prompt.c_lflag);
+    EXPECT_EQ(at_end.c_iflag, at_prompt.c_iflag);
+    EXPECT_EQ(at_end.c_oflag, at_prompt.c_oflag);
+    EXPECT_EQ(wait_for_exit(child), 1);
 }
 
 TEST_F(WindowMonitorUnderXvfb, a_watched_document_comes_back_in_the_same_window) {

@@ -171,7 +171,9 @@ private:
     // A library may end the process itself (Xlib when the display goes away): the terminal
     // is given back on that way out too.
     static void give_back_at_exit() {
-        if (exiting_host != nullptr) exiting_host->give_back();
+        if (exiting_host == nullptr) return;
+        exiting_host->console_.restore_terminal();
+        for (const auto& m : exiting_host->monitors_) m->release_at_exit();
     }
     static inline host_machine* exiting_host = nullptr;
 

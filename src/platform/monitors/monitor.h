@@ -38,6 +38,10 @@ public:
     // Gives back whatever the monitor took (the terminal's screen, a window); called at
     // every end of the program, before any message is written.
     virtual void release() {}
+    // At an exit the program did not choose (a library's): gives back only what outlives
+    // the process, the terminal's screen. A window goes with the process, and talking to
+    // its display then may be what cannot be done: the display may be what went away.
+    virtual void release_at_exit() { release(); }
 };
 
 }  // namespace platform

@@ -99,6 +99,9 @@ public:
     }
 
     bool has_input() const override { return window_ != nullptr; }
+    // Xlib ends the process when the display goes away; SDL's release would wait for the
+    // dead display for ever.
+    void release_at_exit() override {}
 
     void show_view(const view_hint& view) override {
         const std::string title = view_status(view);
