@@ -49,10 +49,16 @@ std::vector<message> input_replay::release_held() {
 }
 
 std::string input_replay::held_errors() const {
+    // The program's name (a whole path, as started) says nothing on a status line that a
+    // narrow terminal cuts short: what is wrong comes after it.
+    constexpr std::string_view error_mark = ": Err-- ";
     std::string line;
     for (const auto& m : held_) {
         if (m.channel != message_channel::err) continue;
-        for (const char c : m.text) {
+        std::string_view text = m.text;
+        if (const auto mark = text.find(error_mark); mark != std::string_view::npos)
+            text.remove_prefix(mark + error_mark.size());
+        for (const char c : text) {
             if (c == '\n') {
                 if (!line.empty() && line.back() != ' ') line += ' ';
             } else {

@@ -43,7 +43,8 @@ public:
     // The messages held, less the bells and those written before, each written once; the
     // hold is emptied.
     std::vector<message> release_held();
-    // The standard-error messages held, on one line, written before or not.
+    // The standard-error messages held, on one line, written before or not; of an error
+    // message only what follows the program's name.
     std::string held_errors() const;
 
     // The replayed run ended before it stood where the person stood. When it had taken
