@@ -58,10 +58,8 @@ void first_use_of_glyphs(benchmark::State& state, encoding wanted, bool reduce) 
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * glyphs.size()));
     state.counters["glyphs"] = static_cast<double>(glyphs.size());
 }
-BENCHMARK_CAPTURE(first_use_of_glyphs, runs_reduced, encoding::runs, true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(first_use_of_glyphs, bitmap_reduced, encoding::bitmap, true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(first_use_of_glyphs, runs_reduced, encoding::runs, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(first_use_of_glyphs, bitmap_reduced, encoding::bitmap, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(first_use_of_glyphs, runs_decoded_only, encoding::runs, false)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(first_use_of_glyphs, bitmap_decoded_only, encoding::bitmap, false)

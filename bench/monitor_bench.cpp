@@ -61,8 +61,7 @@ void decode_picture(benchmark::State& state) {
 BENCHMARK(decode_picture)->Unit(benchmark::kMicrosecond);
 
 template <void (*encode)(const platform::picture&, const platform::frame_place&, std::string&)>
-void terminal_frame(benchmark::State& state,
-                    platform::frame_place (*fit)(const platform::terminal_size&)) {
+void terminal_frame(benchmark::State& state, platform::frame_place (*fit)(const platform::terminal_size&)) {
     const platform::picture& p = dense_band().picture;
     const platform::frame_place place = fit(window_of(state));
     std::string out;
@@ -78,7 +77,8 @@ void terminal_frame(benchmark::State& state,
 }
 
 platform::dot_grid bench_dots;
-void braille_with_kept_dots(const platform::picture& p, const platform::frame_place& place, std::string& out) {
+void braille_with_kept_dots(const platform::picture& p, const platform::frame_place& place,
+                            std::string& out) {
     platform::encode_braille(p, place, bench_dots, out);
 }
 void octant_with_kept_dots(const platform::picture& p, const platform::frame_place& place, std::string& out) {

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 using bytes_t = std::vector<std::uint8_t>;
 
 const std::vector<std::string> letter_f = {"******", "*.....", "*****.", "*.....", "*.....", "*....."};
-constexpr std::int32_t tfm_half = 524288;  // half the design size
+constexpr std::int32_t tfm_half = 524288;     // half the design size
 constexpr std::int32_t pixel_across = 39469;  // DVI units of a pixel across, with TeX's units
 constexpr std::int32_t pixel_down = 65782;    // and down
 
@@ -33,15 +33,15 @@ std::vector<int> repeated_runs(int dyn_f) {
         const auto p = packed_nybbles(run, dyn_f);
         n.insert(n.end(), p.begin(), p.end());
     };
-    add(2);                  // black
+    add(2);  // black
     n.push_back(14);
-    add(2);                  // row 0 twice more
-    add(2);                  // white: row 0 ends
-    add(4);                  // black: row 3
-    n.push_back(15);         // row 4 once more
-    add(1);                  // white
-    add(2);                  // black
-    add(1 + 4 * 40);         // white to the end of row 4 and through 40 rows
+    add(2);           // row 0 twice more
+    add(2);           // white: row 0 ends
+    add(4);           // black: row 3
+    n.push_back(15);  // row 4 once more
+    add(1);           // white
+    add(2);           // black
+    add(1 + 4 * 40);  // white to the end of row 4 and through 40 rows
     return n;
 }
 
@@ -94,7 +94,13 @@ bytes_t every_command_document() {
     w.xxx(1, "color push").xxx(4, "a longer special").nop();
     w.fnt_def(4, crafted(300)).fnt(2, 300).set_char('W');
     w.down(pixel_down * 400).set_char('A').down(pixel_down * 300).set_char('B').eop();
-    w.bop(-2).fnt_def(2, crafted(0)).fnt(1, 0).right(-pixel_across * 10).set_char('C').set_rule(pixel_down * 900, pixel_across * 2000).eop();
+    w.bop(-2)
+        .fnt_def(2, crafted(0))
+        .fnt(1, 0)
+        .right(-pixel_across * 10)
+        .set_char('C')
+        .set_rule(pixel_down * 900, pixel_across * 2000)
+        .eop();
     return w.post().bytes;
 }
 
@@ -118,7 +124,8 @@ bytes_t many_fonts_document() {
         if (page == 1) {
             for (int k = 0; k < font_count; ++k) w.fnt_def(1, font10(k, "font" + std::to_string(k)));
         }
-        for (int k = 0; k < font_count; ++k) w.fnt(1, static_cast<std::uint32_t>((k * 7 + page) % font_count)).set_char('a');
+        for (int k = 0; k < font_count; ++k)
+            w.fnt(1, static_cast<std::uint32_t>((k * 7 + page) % font_count)).set_char('a');
         w.eop();
     }
     return w.post().bytes;
@@ -183,13 +190,14 @@ dvi_writer two_pages(std::int32_t& second, std::int32_t& post) {
 }
 
 bytes_t with_pointer(bytes_t bytes, std::int32_t at, std::int32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
     return bytes;
 }
 
 void write(const fs::path& path, const bytes_t& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace
@@ -210,11 +218,14 @@ int main(int argc, char** argv) {
     const bytes_t doc = every_command_document();
     write(dir / "dvi/crafted-default", fuzz::dvi_input_bytes(carried_font, 0, font, doc));
     write(dir / "dvi/crafted-reverse", fuzz::dvi_input_bytes(carried_font | reverse, 0, font, doc));
-    write(dir / "dvi/crafted-preamble", fuzz::dvi_input_bytes(carried_font | preamble | no_bell, 0, font, doc));
+    write(dir / "dvi/crafted-preamble",
+          fuzz::dvi_input_bytes(carried_font | preamble | no_bell, 0, font, doc));
     write(dir / "dvi/crafted-preamble-reverse",
           fuzz::dvi_input_bytes(carried_font | preamble | reverse, 0, font, doc));
-    write(dir / "dvi/crafted-unreduced", fuzz::dvi_input_bytes(carried_font | no_revamp | shift, 200, font, doc));
-    write(dir / "dvi/crafted-page-list", fuzz::dvi_input_bytes(carried_font | page_list | threshold, 0xFE, font, doc));
+    write(dir / "dvi/crafted-unreduced",
+          fuzz::dvi_input_bytes(carried_font | no_revamp | shift, 200, font, doc));
+    write(dir / "dvi/crafted-page-list",
+          fuzz::dvi_input_bytes(carried_font | page_list | threshold, 0xFE, font, doc));
     write(dir / "dvi/three-pages-magnified",
           fuzz::dvi_input_bytes(carried_font | page_list, 5, font, page_with(4, 3)));
     write(dir / "dvi/many-fonts", fuzz::dvi_input_bytes(0, 0, {}, many_fonts_document()));
@@ -222,7 +233,8 @@ int main(int argc, char** argv) {
     write(dir / "dvi/deep-nesting", fuzz::dvi_input_bytes(carried_font, 0, font, deep_nesting_document()));
 
     write(dir / "pk/long-runs", long_runs_font());
-    write(dir / "dvi/shared-font-definitions", fuzz::dvi_input_bytes(carried_font, 0, font, shared_font_document()));
+    write(dir / "dvi/shared-font-definitions",
+          fuzz::dvi_input_bytes(carried_font, 0, font, shared_font_document()));
     std::int32_t second = 0, post = 0;
     const bytes_t pages = two_pages(second, post).post(10, 1000, 10000).bytes;
     write(dir / "dvi/long-trailer", fuzz::dvi_input_bytes(0, 0, {}, pages));

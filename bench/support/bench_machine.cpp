@@ -8,7 +8,8 @@ std::string documents_dir() { return std::string(DVIPEEK_SOURCE_DIR) + "/bench/d
 
 std::string document(const std::string& name) { return documents_dir() + name; }
 
-bench_machine::bench_machine(std::function<std::uint16_t()> keys) : scripted_machine(scripted::display::card) {
+bench_machine::bench_machine(std::function<std::uint16_t()> keys)
+    : scripted_machine(scripted::display::card) {
     env["FONTDIR"] = documents_dir() + "fonts/";
     use_host_files();
     if (keys) {

@@ -20,9 +20,7 @@ bool sets_a_char(std::int32_t command) {
            (command >= dvi_op::set1 && command <= dvi_op::put4 && command != dvi_op::set_rule);
 }
 
-bool sets_a_rule(std::int32_t command) {
-    return command == dvi_op::set_rule || command == dvi_op::put_rule;
-}
+bool sets_a_rule(std::int32_t command) { return command == dvi_op::set_rule || command == dvi_op::put_rule; }
 
 }  // namespace
 

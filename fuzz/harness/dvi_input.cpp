@@ -21,9 +21,11 @@ constexpr const char* dvi_name = "fuzz.dvi";
 // Enter and a key with no meaning, then the next band until the keys run out. Without a
 // bound a document could keep the page loop going for ever.
 const std::vector<std::uint16_t> key_script = [] {
-    std::vector<std::uint16_t> keys = {platform::key::right, platform::key::left, platform::key::up,    platform::key::space,
-                                       platform::key::space, platform::key::space, platform::key::backspace, platform::key::down,
-                                       platform::key::enter, 'x'};
+    std::vector<std::uint16_t> keys = {platform::key::right,     platform::key::left,
+                                       platform::key::up,        platform::key::space,
+                                       platform::key::space,     platform::key::space,
+                                       platform::key::backspace, platform::key::down,
+                                       platform::key::enter,     'x'};
     keys.resize(40, platform::key::space);
     return keys;
 }();

@@ -17,8 +17,7 @@ struct font_file {
 
 // The font directories of the test fixtures and the example: the fonts the seed
 // documents were made with.
-constexpr const char* font_dirs[] = {"tests/fixtures/pk", "tests/fixtures/tex/fonts",
-                                     "examples/fonts"};
+constexpr const char* font_dirs[] = {"tests/fixtures/pk", "tests/fixtures/tex/fonts", "examples/fonts"};
 
 std::vector<std::uint8_t> file_bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -35,8 +34,7 @@ std::multimap<std::string, font_file> load_fonts() {
         for (const auto& entry : fs::recursive_directory_iterator(root, ec)) {
             if (!entry.is_regular_file() || entry.path().extension() != ".pk") continue;
             const int resolution = std::atoi(entry.path().parent_path().filename().c_str());
-            found.emplace(entry.path().stem().string(),
-                          font_file{resolution, file_bytes(entry.path())});
+            found.emplace(entry.path().stem().string(), font_file{resolution, file_bytes(entry.path())});
         }
     }
     return found;

@@ -7,7 +7,8 @@
 namespace fuzz {
 
 void fuzz_machine::serve_files(std::function<const std::vector<std::uint8_t>*(const std::string&)> file_for) {
-    open = [file_for = std::move(file_for)](const std::string& dos_name) -> std::unique_ptr<platform::stream> {
+    open = [file_for =
+                std::move(file_for)](const std::string& dos_name) -> std::unique_ptr<platform::stream> {
         const std::vector<std::uint8_t>* bytes = file_for(dos_name);
         if (bytes == nullptr) return nullptr;
         return platform::memory_stream(*bytes);

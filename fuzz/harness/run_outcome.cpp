@@ -18,7 +18,8 @@ std::string message_problem(const std::vector<std::string>& writes) {
     if (messages.empty()) return {};
     if (messages.size() > 1) return "more than one error message";
     const std::string& message = writes[messages.front()];
-    if (messages.front() + 1 != writes.size()) return "the error message is not the last thing on standard error";
+    if (messages.front() + 1 != writes.size())
+        return "the error message is not the last thing on standard error";
     if (message.size() < head.size() + 2 || message.compare(message.size() - 2, 2, "\n\n") != 0) {
         return "the error message does not end in a blank line";
     }

@@ -11,7 +11,7 @@ namespace fuzz {
 inline constexpr const char* prog_name = "dvipeek";
 
 struct run_outcome {
-    bool ended = false;        // the program ended (rather than returning)
+    bool ended = false;  // the program ended (rather than returning)
     int status = 0;
     // Standard error as written, one text per write: error_exit writes a line feed and
     // then its message, which tells the message apart from warnings whatever the text of

@@ -11,11 +11,11 @@ inline constexpr std::int32_t no_preceding_page = -1;  // the back pointer of th
 
 struct dvi_input_state {
     std::unique_ptr<platform::stream> dvi_file;
-    std::int32_t post_pointer = 0;  // file position of the postamble
+    std::int32_t post_pointer = 0;              // file position of the postamble
     std::int32_t prev_bop = no_preceding_page;  // offset of the preceding page's bop
     std::int32_t num = 0;
     std::int32_t den = 0;
-    std::int16_t mag = 0;           // low 16 bits of the magnification, only reported
+    std::int16_t mag = 0;  // low 16 bits of the magnification, only reported
 };
 extern dvi_input_state dvi_input;
 

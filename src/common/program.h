@@ -4,8 +4,8 @@
 #include <string>
 
 struct program_state {
-    std::string prog_name;   // the program's name as the system passed it
-    std::string err_buf;     // the message of the fatal error being reported
+    std::string prog_name;     // the program's name as the system passed it
+    std::string err_buf;       // the message of the fatal error being reported
     bool graphics_on = false;  // set once the screen is in graphics mode
 };
 extern program_state program;

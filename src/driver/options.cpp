@@ -85,8 +85,7 @@ void open_named_dvi_file(const char* name) {
 
 // Runs the option whose letter follows the dash; returns whether it took the next argument.
 bool run_option(char typed, const char* value) {
-    const char letter =
-        (typed >= 'A' && typed <= 'Z') ? static_cast<char>(typed - 'A' + 'a') : typed;
+    const char letter = (typed >= 'A' && typed <= 'Z') ? static_cast<char>(typed - 'A' + 'a') : typed;
     switch (letter) {
         case 'a':
             // With no argument left there is nothing to take: the directory stays.

@@ -47,7 +47,9 @@ public:
     void port_out(std::uint16_t port, std::uint8_t value) override;
     std::uint8_t port_in(std::uint16_t port) override;
     std::uint16_t bios_equipment() override { return equipment; }
-    std::uint8_t* display_memory() override { return display_ == display::card ? card.memory() : memory.data(); }
+    std::uint8_t* display_memory() override {
+        return display_ == display::card ? card.memory() : memory.data();
+    }
 
     void write_out(std::string_view text) override;
     void write_err(std::string_view text) override;
@@ -73,9 +75,9 @@ public:
 
     // Configuration and what the run left, for the caller to read.
     std::uint16_t equipment = platform::equipment_monochrome;
-    std::deque<std::uint8_t> status_script;   // plain display: status reads; empty: bit 7 set
-    bool record_ports = false;                // keep every port write in port_writes
-    bool record_frames = false;               // keep page 0 (and the card's picture) at every wait for a key
+    std::deque<std::uint8_t> status_script;  // plain display: status reads; empty: bit 7 set
+    bool record_ports = false;               // keep every port write in port_writes
+    bool record_frames = false;              // keep page 0 (and the card's picture) at every wait for a key
 
     std::map<std::string, std::vector<std::uint8_t>> files;
     file_source open;
@@ -88,13 +90,13 @@ public:
     std::vector<std::uint8_t> memory = std::vector<std::uint8_t>(platform::display_memory_size);
 
     std::vector<port_write> port_writes;
-    std::uint8_t last_mode = 0;               // the last value written to the mode control port
+    std::uint8_t last_mode = 0;  // the last value written to the mode control port
     int status_reads = 0;
     std::string out, err;
-    std::vector<std::string> err_writes;      // standard error, one text per write
+    std::vector<std::string> err_writes;  // standard error, one text per write
     int lines_read = 0;
     int keys_read = 0;
-    std::vector<std::string> opened;          // every file name tried
+    std::vector<std::string> opened;  // every file name tried
     std::vector<std::vector<std::uint8_t>> frames;
     std::vector<platform::picture> pictures;  // with the card: its picture at every wait for a key
     std::vector<platform::view_hint> views;   // as told before every wait for a key, with the frames

@@ -124,7 +124,7 @@ constexpr std::array<handler, 256> command_table = [] {
 // processor's registers, and the loop runs slower.
 struct registers {
     std::int32_t h, v;
-    std::int32_t hh, vv;  // 16-bit values, held wider so they need no packing
+    std::int32_t hh, vv;                     // 16-bit values, held wider so they need no packing
     std::uint32_t h_per_pixel, v_per_pixel;  // only read here
     font_entry* font;                        // the current font
 };
@@ -181,8 +181,8 @@ void save(const registers& r) {
 [[gnu::always_inline]] inline void push(registers& r) {
     auto& in = interpreter;
     if (in.stack_depth >= dvi_stack_size) fail_with(r, "stack overflow");
-    in.dvi_stack[in.stack_depth] = {r.h, r.v, in.w, in.x, in.y, in.z, static_cast<std::int16_t>(r.hh),
-                                    static_cast<std::int16_t>(r.vv)};
+    in.dvi_stack[in.stack_depth] = {
+        r.h, r.v, in.w, in.x, in.y, in.z, static_cast<std::int16_t>(r.hh), static_cast<std::int16_t>(r.vv)};
     ++in.stack_depth;
 }
 
@@ -219,29 +219,43 @@ void save(const registers& r) {
     switch (command) {
         case dvi_op::push: push(r); return true;
         case dvi_op::pop: pop(r); return true;
-        case dvi_op::right1: case dvi_op::right1 + 1: case dvi_op::right1 + 2: case dvi_op::right4:
-            right(r, read_signed(file, width_in(command, dvi_op::right1)));
-            return true;
+        case dvi_op::right1:
+        case dvi_op::right1 + 1:
+        case dvi_op::right1 + 2:
+        case dvi_op::right4: right(r, read_signed(file, width_in(command, dvi_op::right1))); return true;
         case dvi_op::w0: right(r, interpreter.w); return true;
-        case dvi_op::w1: case dvi_op::w1 + 1: case dvi_op::w1 + 2: case dvi_op::w4:
+        case dvi_op::w1:
+        case dvi_op::w1 + 1:
+        case dvi_op::w1 + 2:
+        case dvi_op::w4:
             interpreter.w = read_signed(file, width_in(command, dvi_op::w1));
             right(r, interpreter.w);
             return true;
         case dvi_op::x0: right(r, interpreter.x); return true;
-        case dvi_op::x1: case dvi_op::x1 + 1: case dvi_op::x1 + 2: case dvi_op::x4:
+        case dvi_op::x1:
+        case dvi_op::x1 + 1:
+        case dvi_op::x1 + 2:
+        case dvi_op::x4:
             interpreter.x = read_signed(file, width_in(command, dvi_op::x1));
             right(r, interpreter.x);
             return true;
-        case dvi_op::down1: case dvi_op::down1 + 1: case dvi_op::down1 + 2: case dvi_op::down4:
-            down(r, read_signed(file, width_in(command, dvi_op::down1)));
-            return true;
+        case dvi_op::down1:
+        case dvi_op::down1 + 1:
+        case dvi_op::down1 + 2:
+        case dvi_op::down4: down(r, read_signed(file, width_in(command, dvi_op::down1))); return true;
         case dvi_op::y0: down(r, interpreter.y); return true;
-        case dvi_op::y1: case dvi_op::y1 + 1: case dvi_op::y1 + 2: case dvi_op::y4:
+        case dvi_op::y1:
+        case dvi_op::y1 + 1:
+        case dvi_op::y1 + 2:
+        case dvi_op::y4:
             interpreter.y = read_signed(file, width_in(command, dvi_op::y1));
             down(r, interpreter.y);
             return true;
         case dvi_op::z0: down(r, interpreter.z); return true;
-        case dvi_op::z1: case dvi_op::z1 + 1: case dvi_op::z1 + 2: case dvi_op::z4:
+        case dvi_op::z1:
+        case dvi_op::z1 + 1:
+        case dvi_op::z1 + 2:
+        case dvi_op::z4:
             interpreter.z = read_signed(file, width_in(command, dvi_op::z1));
             down(r, interpreter.z);
             return true;

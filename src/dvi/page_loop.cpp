@@ -15,8 +15,6 @@ page_loop_state page_loop;
 
 namespace {
 
-
-
 void show_section(std::int16_t section, std::int32_t bop_pos) {
     page_loop.section = section;
     pos.view_top = static_cast<std::int16_t>(section_rows * section);
@@ -74,8 +72,7 @@ void jump_back_to(std::int32_t target) {
         on_bop = read_unsigned(dvi(), 1) == dvi_op::bop;
     }
     if (!on_bop) {
-        error_exit_with("Bad back pointer %d in DVI file: it does not lead to an earlier page",
-                        target);
+        error_exit_with("Bad back pointer %d in DVI file: it does not lead to an earlier page", target);
     }
     page_loop.reverse_floor = target;
     dvi().seek_set(target);

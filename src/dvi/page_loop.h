@@ -6,8 +6,8 @@
 inline constexpr std::int16_t section_rows = 300;  // bands overlap by 48 of the 348 rows
 
 struct page_loop_state {
-    std::int16_t section = 0;          // band being drawn: 0 top, 1 middle, 2 bottom
-    std::int32_t next_page_pos = 0;    // just after the current page's eop
+    std::int16_t section = 0;        // band being drawn: 0 top, 1 middle, 2 bottom
+    std::int32_t next_page_pos = 0;  // just after the current page's eop
     // In reverse order every jump back must land below the one before, so that a damaged
     // back pointer cannot send the reading round in a circle of pages never shown.
     std::int32_t reverse_floor = INT32_MAX;

@@ -18,7 +18,6 @@ constexpr int trailer_byte = 223;
 constexpr std::int32_t largest_stack_depth = 99;  // the interpreter's stack holds 100
 constexpr std::int32_t trailer_buffer_bytes = 16384;
 
-
 }  // namespace
 
 std::int32_t dvi_file_length() {

@@ -41,8 +41,8 @@ struct block_columns {
     int bytes;            // of a line that the block touches
     unsigned first_mask;  // the block's pixels in its first and last byte start and end here
     unsigned last_mask;
-    int source_byte;      // bitmap byte (from -1) holding the bit under the first byte's top bit
-    int shift;            // that bit's place in it, 0 for the top bit
+    int source_byte;  // bitmap byte (from -1) holding the bit under the first byte's top bit
+    int shift;        // that bit's place in it, 0 for the top bit
     int stride;
 };
 
@@ -134,8 +134,7 @@ void herc_fill_block(int x, int y, int rows, int count) {
     for (int r = 0; r < rows; ++r) light_line(page + herc_offset(0, y + r) + c.first_byte, c);
 }
 
-void herc_plot_block(int x, int y, int rows, const std::uint8_t* bits, int stride, int first,
-                     int count) {
+void herc_plot_block(int x, int y, int rows, const std::uint8_t* bits, int stride, int first, int count) {
     platform::break_point();  // or glyphs as large as the screen
     std::uint8_t* page = herc_memory();
     const block_columns c = columns_of(x, first, count, stride);

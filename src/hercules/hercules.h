@@ -6,19 +6,18 @@
 #include "platform/card/hercules_data_sheet.h"
 
 // The data sheet's names the adapter uses as they are.
+using platform::bank_size;
 using platform::config_port;
 using platform::crtc_data_port;
 using platform::crtc_index_port;
 using platform::mode_port;
-using platform::status_port;
 using platform::page_size;
-using platform::bank_size;
+using platform::status_port;
 
 // Mode control values: page 0 shown throughout.
 inline constexpr std::uint8_t mode_graphics_off = platform::mode_graphics;  // display off
-inline constexpr std::uint8_t mode_graphics_on =
-    platform::mode_graphics | platform::mode_video_enable;
-inline constexpr std::uint8_t mode_text_off = 0;                             // display off
+inline constexpr std::uint8_t mode_graphics_on = platform::mode_graphics | platform::mode_video_enable;
+inline constexpr std::uint8_t mode_text_off = 0;  // display off
 inline constexpr std::uint8_t mode_text_on = platform::mode_video_enable | platform::mode_blink;
 
 // Configuration values: graphics allowed and page 1 enabled, or neither.
@@ -76,8 +75,7 @@ inline void herc_plot(std::uint16_t x, std::uint16_t y, int on) {
 // Every pixel stays one read-modify-write of page 0, as herc_plot makes it, so that glyphs
 // overlap and clear one another exactly as pixel by pixel; herc_plot is the tests'
 // reference for it.
-void herc_plot_block(int x, int y, int rows, const std::uint8_t* bits, int stride,
-                     int first, int count);
+void herc_plot_block(int x, int y, int rows, const std::uint8_t* bits, int stride, int first, int count);
 
 // Lights every pixel of a block that lies wholly on the screen: count pixels from (x, y)
 // on in each of rows rows, each one read-modify-write of page 0, as herc_plot (x, y, 1)

@@ -52,8 +52,8 @@ void read_font_parameters(font_entry& font, platform::stream& dvi) {
 }
 
 std::int16_t pk_resolution(std::int32_t s, std::int32_t d) {
-    const double ratio = static_cast<double>(static_cast<float>(s)) /
-                         static_cast<double>(static_cast<float>(d));
+    const double ratio =
+        static_cast<double>(static_cast<float>(s)) / static_cast<double>(static_cast<float>(d));
     const std::int16_t m = truncate_to_int16(ratio * 1000.0 + 0.5);
     return truncate_to_int16(static_cast<double>(magstep_factor(m)) * screen_dpi + 0.5);
 }

@@ -26,21 +26,21 @@ constexpr std::size_t bitmap_bytes(std::uint16_t width, std::uint16_t height) {
 }
 
 struct char_entry {
-    std::uint16_t width = 0;   // columns of the glyph's raster
-    std::uint16_t height = 0;  // rows of the glyph's raster
-    std::int16_t x_offset = 0; // PK hoff: the leftmost column is drawn at hh - x_offset
-    std::int16_t y_offset = 0; // PK voff: the top row is drawn y_offset rows above vv
-    std::uint8_t dyn_f = 0;    // 0 to 13 run-length packing, 14 a plain bitmap
-    std::uint8_t turn_on = 0;  // 1 when the first run is black
-    std::uint8_t* small_raster = nullptr;        // reduced by revamp, only when revamp_on
-    std::uint8_t* raster = nullptr;              // decoded at the PK file's resolution
-    std::uint8_t loaded = 0;   // 1 once load_glyph has decoded the glyph
+    std::uint16_t width = 0;               // columns of the glyph's raster
+    std::uint16_t height = 0;              // rows of the glyph's raster
+    std::int16_t x_offset = 0;             // PK hoff: the leftmost column is drawn at hh - x_offset
+    std::int16_t y_offset = 0;             // PK voff: the top row is drawn y_offset rows above vv
+    std::uint8_t dyn_f = 0;                // 0 to 13 run-length packing, 14 a plain bitmap
+    std::uint8_t turn_on = 0;              // 1 when the first run is black
+    std::uint8_t* small_raster = nullptr;  // reduced by revamp, only when revamp_on
+    std::uint8_t* raster = nullptr;        // decoded at the PK file's resolution
+    std::uint8_t loaded = 0;               // 1 once load_glyph has decoded the glyph
     // Where the raster starts in the PK file, or no_raster. The position stays after
     // loading; `bitmap` then takes over the second role: the bitmap to draw, small_raster
     // when revamp_on is set, else raster.
     std::int32_t raster_ref = no_raster;
     const std::uint8_t* bitmap = nullptr;
-    std::int32_t tfm = 0;      // the width as a fix_word of the design size
+    std::int32_t tfm = 0;  // the width as a fix_word of the design size
 };
 
 // A PK file's character directory and its glyphs, decoded once whichever of the file's
@@ -52,18 +52,18 @@ struct pk_glyphs {
 };
 
 struct font_entry {
-    std::int32_t k = 0;       // font number of the fnt_def
-    std::uint32_t c = 0;      // checksum of the fnt_def, 0 for none
-    std::int32_t s = 0;       // scaled size, DVI units
-    std::int32_t d = 0;       // design size, DVI units
-    std::uint16_t a = 0;      // length of the area part of the name (dropped)
-    std::uint16_t l = 0;      // length of the name part
-    std::string font_name;    // the name part
-    std::int16_t pk_dpi = 0;  // resolution number from s and d, before any doubling
-    std::string pk_path;      // full name of the PK file
+    std::int32_t k = 0;                     // font number of the fnt_def
+    std::uint32_t c = 0;                    // checksum of the fnt_def, 0 for none
+    std::int32_t s = 0;                     // scaled size, DVI units
+    std::int32_t d = 0;                     // design size, DVI units
+    std::uint16_t a = 0;                    // length of the area part of the name (dropped)
+    std::uint16_t l = 0;                    // length of the name part
+    std::string font_name;                  // the name part
+    std::int16_t pk_dpi = 0;                // resolution number from s and d, before any doubling
+    std::string pk_path;                    // full name of the PK file
     platform::stream* pk_stream = nullptr;  // the open PK file, owned by the open-file table
-    pk_glyphs* glyphs = nullptr;  // of the PK file, shared with every definition naming it
-    double size_factor = 0.0;     // s / 2^20: DVI units of a fix_word of the design size
+    pk_glyphs* glyphs = nullptr;            // of the PK file, shared with every definition naming it
+    double size_factor = 0.0;               // s / 2^20: DVI units of a fix_word of the design size
     // Codes this definition has drawn: the first use of each, through any definition,
     // makes the font's file the active one, as the open-file table counts.
     std::bitset<char_count> used;

@@ -32,15 +32,15 @@ std::int32_t long_packed_number(int dyn_f) {
 }
 
 [[noreturn]] void glyph_too_large(const char_entry& glyph) {
-    error_exit_with("PK file %s: char %d of %d by %d pixels is too large",
-                    active_pk_path().c_str(), pk_decoding.char_code, glyph.width, glyph.height);
+    error_exit_with("PK file %s: char %d of %d by %d pixels is too large", active_pk_path().c_str(),
+                    pk_decoding.char_code, glyph.width, glyph.height);
 }
 
 }  // namespace
 
 void raster_damaged(const char* what) {
-    error_exit_with("PK file %s: raster of char %d %s", active_pk_path().c_str(),
-                    pk_decoding.char_code, what);
+    error_exit_with("PK file %s: raster of char %d %s", active_pk_path().c_str(), pk_decoding.char_code,
+                    what);
 }
 
 std::int32_t packed_number() {
@@ -73,7 +73,7 @@ std::int32_t packed_number() {
 
 void unpack_bitmap(char_entry& glyph) {
     std::uint8_t* out = glyph.raster;
-    unsigned input = 0;   // the bits read and not yet used are its low input_bits
+    unsigned input = 0;  // the bits read and not yet used are its low input_bits
     int input_bits = 0;
     for (int row = 0; row < glyph.height; ++row) {
         for (int column = 0; column < glyph.width; column += 8) {

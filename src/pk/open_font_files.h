@@ -20,9 +20,9 @@ struct open_font_file {
 struct pk_files_state {
     // Entry i of the table (1 to 20) is open_font_table[i - 1].
     std::array<open_font_file, open_font_max> open_font_table{};
-    std::int16_t open_font_count = 0;        // entries in use; never decreases
-    platform::stream* pk_stream = nullptr;   // the active PK file
-    font_entry* pk_font = nullptr;           // the font it belongs to
+    std::int16_t open_font_count = 0;       // entries in use; never decreases
+    platform::stream* pk_stream = nullptr;  // the active PK file
+    font_entry* pk_font = nullptr;          // the font it belongs to
 };
 extern pk_files_state pk_files;
 

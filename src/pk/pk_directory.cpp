@@ -14,8 +14,8 @@ namespace {
 
 // The three packet header forms, chosen by the flag's low three bits.
 struct header_form {
-    int pl_bytes;           // the packet length
-    int cc_bytes;           // the character code
+    int pl_bytes;  // the packet length
+    int cc_bytes;  // the character code
     int tfm_bytes;
     int escapement_fields;  // dm, or dx and dy: read and dropped
     int escapement_bytes;
@@ -62,9 +62,8 @@ void read_preamble(platform::stream& s, pk_glyphs& glyphs) {
 // What the preamble tells each definition of the file.
 void check_preamble(const font_entry& font, const pk_glyphs& glyphs) {
     if (font.c != 0 && glyphs.cs != 0 && glyphs.cs != font.c) {
-        error_exit_with("font \"%s\",\nhas checksum = %d,\ndvi checksum = %d",
-                        font.pk_path.c_str(), static_cast<std::int32_t>(glyphs.cs),
-                        static_cast<std::int32_t>(font.c));
+        error_exit_with("font \"%s\",\nhas checksum = %d,\ndvi checksum = %d", font.pk_path.c_str(),
+                        static_cast<std::int32_t>(glyphs.cs), static_cast<std::int32_t>(font.c));
     }
     if (glyphs.resolutions_differ) platform::machine().write_err(font.pk_path + "\n");
 }
@@ -112,8 +111,8 @@ void read_packet(platform::stream& s, int flag, pk_glyphs& glyphs) {
     // Compared before subtracting: a long-form length of 2^31 or more reads as negative,
     // and taking the header from it would overflow.
     if (p.pl < form.after_cc) {
-        error_exit_with("PK file %s: packet of char %u is shorter than its header",
-                        active_pk_path().c_str(), p.cc);
+        error_exit_with("PK file %s: packet of char %u is shorter than its header", active_pk_path().c_str(),
+                        p.cc);
     }
     const std::int32_t raster_length = p.pl - form.after_cc;
     // Every code of 0 to 255 has its own entry; a larger one (long form only) has none.

@@ -63,10 +63,10 @@ void revamp(char_entry& glyph) {
         for (int j = 0; j < w; ++j) {
             const std::size_t cell = static_cast<std::size_t>((i + g.top) / 3) * new_width + j / 2;
             if (cell >= cells) {
-                error_exit_with("out of bounds at i = %d pcount = %d (%d %d)\n", i, j, new_width,
-                                g.height);
+                error_exit_with("out of bounds at i = %d pcount = %d (%d %d)\n", i, j, new_width, g.height);
             }
-            counts[cell] = static_cast<std::uint16_t>(counts[cell] + pixel_set(glyph.raster, row_bytes, i, j));
+            counts[cell] =
+                static_cast<std::uint16_t>(counts[cell] + pixel_set(glyph.raster, row_bytes, i, j));
         }
     }
 

@@ -21,7 +21,7 @@ using break_handler_fn = void (*)();
 // Where the view stands, as the system tells it before each wait for a key: a hint for a
 // status display of the machine's own, which changes nothing the program does.
 struct view_hint {
-    std::string document;  // the DVI file's name as opened
+    std::string document;   // the DVI file's name as opened
     std::int16_t page = 0;  // the page's \count0
     int band = 1;           // 1 the top band, 2 the middle, 3 the bottom one
     bool shifted = false;   // the view moved sideways by the Right arrow
@@ -82,7 +82,8 @@ extern volatile std::sig_atomic_t break_arrived;
 // a glyph decoded) and at every refill of a stream, so that no more than a window of cheap
 // commands runs between two. No call while no break has arrived.
 inline void break_point() {
-    if (break_arrived != 0) [[unlikely]] machine().check_break();
+    if (break_arrived != 0) [[unlikely]]
+        machine().check_break();
 }
 
 // Installs the machine the system runs on; the caller keeps it alive.

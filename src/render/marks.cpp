@@ -11,14 +11,14 @@
 
 namespace {
 
-
 [[noreturn]] void char_not_found(std::int16_t code) {
     error_exit_with("Char %d not found in %s\n", code, fonts.cur_font->pk_path.c_str());
 }
 
 // Rule sizes in pixels, rounded up; held to 16 bits like every pixel dimension.
 int rule_pixels(std::int32_t size, std::uint32_t per_pixel) {
-    const std::uint64_t pixels = (std::uint64_t{static_cast<std::uint32_t>(size)} + per_pixel - 1) / per_pixel;
+    const std::uint64_t pixels =
+        (std::uint64_t{static_cast<std::uint32_t>(size)} + per_pixel - 1) / per_pixel;
     return static_cast<int>(std::min<std::uint64_t>(pixels, INT16_MAX));
 }
 

@@ -18,7 +18,7 @@ void set_char(std::int16_t code, bool advance);
 // none when its first use (checks, decoding) is still to come.
 inline const char_entry* drawn_before(const font_entry* font, std::int32_t code) {
     return font != nullptr && code >= 0 && code < char_count && font->used[code] ? &font->glyphs->chars[code]
-                                                                                : nullptr;
+                                                                                 : nullptr;
 }
 // Whether all the rows of the glyph lie within the band shown, its reference point on
 // pixel row vv of the page.

@@ -6,8 +6,8 @@
 #include "common/program.h"
 
 std::uint32_t conversion_factor(std::int32_t num, std::int32_t den, std::int16_t resolution) {
-    const double ratio = static_cast<double>(static_cast<float>(num)) /
-                         static_cast<double>(static_cast<float>(den));
+    const double ratio =
+        static_cast<double>(static_cast<float>(num)) / static_cast<double>(static_cast<float>(den));
     const double per_unit = static_cast<double>(static_cast<float>(resolution)) / 254000.0;
     const float pixels_per_unit = static_cast<float>(ratio * per_unit);
     const double factor = 1.0 / static_cast<double>(pixels_per_unit) + 0.5;

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "dvipeek-fonts/command_line.h"
-#include "support/processes.h"
 #include "fonts_tool/fonts_tool_support.h"
+#include "support/processes.h"
 
 using namespace dvipeek_fonts;
 using namespace test_support;
@@ -54,8 +54,9 @@ TEST(ManualPages, ManFormatsThemWithoutAWarning) {
     if (!man_installed()) GTEST_SKIP() << "man is not on PATH (Debian's man-db and groff-base)";
     const scratch_directory work;
     for (const char* page : pages) {
-        const process_run run = run_process({"man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", source_path(page)},
-                                                work.path(), test_environment({{"LC_ALL", "C.UTF-8"}, {"MANROFFSEQ", ""}}));
+        const process_run run =
+            run_process({"man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", source_path(page)},
+                        work.path(), test_environment({{"LC_ALL", "C.UTF-8"}, {"MANROFFSEQ", ""}}));
         ASSERT_TRUE(run.started) << run.error;
         EXPECT_EQ(run.status, 0) << page;
         EXPECT_EQ(run.err, "") << page;
@@ -68,8 +69,8 @@ std::set<std::string> settings_read_by_the_machine() {
     std::set<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(source_path("src/platform"))) {
         if (!entry.is_regular_file()) continue;
-        for (const std::string& quoted : words_after(text_of(entry.path().string()), "\"DVIPEEK_",
-                                                     "ABCDEFGHIJKLMNOPQRSTUVWXYZ_")) {
+        for (const std::string& quoted :
+             words_after(text_of(entry.path().string()), "\"DVIPEEK_", "ABCDEFGHIJKLMNOPQRSTUVWXYZ_")) {
             names.insert(quoted.substr(1));
         }
     }
@@ -78,12 +79,13 @@ std::set<std::string> settings_read_by_the_machine() {
 
 TEST(ManualPages, DvipeekDescribesEverySettingOfTheMachine) {
     const std::set<std::string> names = settings_read_by_the_machine();
-    EXPECT_GE(names.size(), 6u) << "DVIPEEK_ADAPTER, _DRIVE_, _MONITOR, _PHOSPHOR, _SNAPSHOT, _TERMINAL_GRAPHICS";
+    EXPECT_GE(names.size(), 6u)
+        << "DVIPEEK_ADAPTER, _DRIVE_, _MONITOR, _PHOSPHOR, _SNAPSHOT, _TERMINAL_GRAPHICS";
     const std::string page = page_text("man/dvipeek.1");
     const std::string readme = text_of(source_path("README.md"));
     for (const std::string& name : names) {
-        const bool entry = page.find("\n.B " + name) != std::string::npos ||
-                           page.find("\n.BI " + name) != std::string::npos;
+        const bool entry =
+            page.find("\n.B " + name) != std::string::npos || page.find("\n.BI " + name) != std::string::npos;
         EXPECT_TRUE(entry) << name << " has no entry of its own in man/dvipeek.1";
         EXPECT_NE(readme.find(name), std::string::npos) << name << " in README.md";
     }
@@ -96,7 +98,8 @@ std::vector<std::string> choices_named_for(const std::string& setting) {
     std::vector<std::string> choices;
     if (open == std::string::npos || close == std::string::npos || close < open) return choices;
     std::stringstream list(r.err.substr(open + 1, close - open - 1));
-    for (std::string choice; std::getline(list, choice, ',');) choices.push_back(choice.substr(choice.find_first_not_of(' ')));
+    for (std::string choice; std::getline(list, choice, ',');)
+        choices.push_back(choice.substr(choice.find_first_not_of(' ')));
     return choices;
 }
 

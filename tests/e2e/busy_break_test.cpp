@@ -9,8 +9,8 @@
 
 #include <fstream>
 
-#include "support/child_process.h"
 #include "platform/monitors/terminal/escape_sequences.h"
+#include "support/child_process.h"
 #include "support/dvi_writer.h"
 #include "support/processes.h"
 
@@ -32,14 +32,17 @@ void write_page_of_full_screen_rules(const std::string& path) {
     dvi.eop();
     dvi.post();
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(dvi.bytes.data()), static_cast<std::streamsize>(dvi.bytes.size()));
+        .write(reinterpret_cast<const char*>(dvi.bytes.data()),
+               static_cast<std::streamsize>(dvi.bytes.size()));
 }
 
 // Runs the program on the child's terminal, 80 by 24, with the braille monitor.
-[[noreturn]] void run_previewer_on_this_terminal(const std::string& document, const std::vector<std::string>& env) {
+[[noreturn]] void run_previewer_on_this_terminal(const std::string& document,
+                                                 const std::vector<std::string>& env) {
     const winsize size = {24, 80, 0, 0};
     ioctl(STDOUT_FILENO, TIOCSWINSZ, &size);
-    std::vector<char*> argv = {const_cast<char*>(DVIPEEK_BINARY), const_cast<char*>(document.c_str()), nullptr};
+    std::vector<char*> argv = {const_cast<char*>(DVIPEEK_BINARY), const_cast<char*>(document.c_str()),
+                               nullptr};
     std::vector<char*> envp;
     for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
@@ -54,7 +57,8 @@ bool same_modes(const termios& a, const termios& b) {
 TEST(BreakWhileBusy, CtrlCWhileAPageOfManyRulesIsDrawnEndsAtOnceWithTheTerminalBack) {
     const scratch_directory dir;
     write_page_of_full_screen_rules(dir.file("rules.dvi"));
-    const auto env = test_environment({{"DVIPEEK_MONITOR", "terminal"}, {"DVIPEEK_TERMINAL_GRAPHICS", "braille"}});
+    const auto env =
+        test_environment({{"DVIPEEK_MONITOR", "terminal"}, {"DVIPEEK_TERMINAL_GRAPHICS", "braille"}});
     auto child = start_on_terminal([&] { run_previewer_on_this_terminal(dir.file("rules.dvi"), env); });
     read_until(child.terminal, "Hit <CR> to begin preview...\r\n");
     termios at_prompt = {};
@@ -66,7 +70,8 @@ TEST(BreakWhileBusy, CtrlCWhileAPageOfManyRulesIsDrawnEndsAtOnceWithTheTerminalB
     // Before, the break counted only at the page's end: nothing came for minutes, and the
     // child's time ran out.
     const std::string rest = read_to_end(child.terminal);
-    const std::string given_back = std::string(platform::show_cursor) + std::string(platform::leave_alternate_screen);
+    const std::string given_back =
+        std::string(platform::show_cursor) + std::string(platform::leave_alternate_screen);
     EXPECT_TRUE(rest.ends_with(given_back)) << rest.substr(rest.size() > 200 ? rest.size() - 200 : 0);
     termios at_end = {};
     tcgetattr(child.terminal, &at_end);

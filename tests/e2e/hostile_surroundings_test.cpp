@@ -58,14 +58,16 @@ TEST(HostileSurroundings, FifosAreFilesThatCannotBeOpened) {
                            "\"\n\n\n\n");
 
     std::filesystem::create_directories(dir.file("fonts/240"));
-    for (const auto& entry : std::filesystem::directory_iterator(source_path("tests/fixtures/tex/fonts/240"))) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(source_path("tests/fixtures/tex/fonts/240"))) {
         std::filesystem::copy_file(entry.path(), dir.file("fonts/240/" + entry.path().filename().string()));
     }
     std::filesystem::remove(dir.file("fonts/240/cmr10.pk"));
     ASSERT_EQ(mkfifo(dir.file("fonts/240/cmr10.pk").c_str(), 0600), 0);
     const auto pk = run_dvipeek({pages}, "\nq", {{"FONTDIR", dir.file("fonts/")}});
     EXPECT_EQ(pk.status, 1);
-    EXPECT_EQ(pk.err, "\n" + prog + ": Err-- PK file " + dir.file("fonts/") + "240\\cmr10.pk could not be opened\n\n");
+    EXPECT_EQ(pk.err, "\n" + prog + ": Err-- PK file " + dir.file("fonts/") +
+                          "240\\cmr10.pk could not be opened\n\n");
 }
 
 }  // namespace

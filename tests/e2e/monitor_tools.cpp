@@ -37,7 +37,8 @@ void write_rules_document(const std::string& path, bool broken_page2) {
     dvi.eop();
     dvi.post();
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(dvi.bytes.data()), static_cast<std::streamsize>(dvi.bytes.size()));
+        .write(reinterpret_cast<const char*>(dvi.bytes.data()),
+               static_cast<std::streamsize>(dvi.bytes.size()));
 }
 
 }  // namespace test_support

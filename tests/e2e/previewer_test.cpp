@@ -25,7 +25,9 @@ struct view {
     int page, band;
     bool operator==(const view&) const = default;
 };
-std::ostream& operator<<(std::ostream& o, const view& v) { return o << "{page " << v.page << ", band " << v.band << "}"; }
+std::ostream& operator<<(std::ostream& o, const view& v) {
+    return o << "{page " << v.page << ", band " << v.band << "}";
+}
 
 view view_of(const platform::picture& p, int shift = 0) {
     const int rows[] = {79, 71, 110};
@@ -46,18 +48,21 @@ void expect_golden(const platform::picture& got, const std::string& name) {
     const std::string expected_path = source_path("tests/fixtures/expected/" + name + ".pbm");
     const std::vector<std::uint8_t> encoded = platform::encode_pbm(got);
     if (std::getenv("DVIPEEK_UPDATE_GOLDEN") != nullptr) {
-        std::ofstream(expected_path, std::ios::binary).write(reinterpret_cast<const char*>(encoded.data()),
-                                                             static_cast<std::streamsize>(encoded.size()));
+        std::ofstream(expected_path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(encoded.data()),
+                   static_cast<std::streamsize>(encoded.size()));
     }
     const platform::picture expected = read_pbm_file(expected_path);
-    const bool same = expected.width == got.width && expected.height == got.height && expected.bits == got.bits;
+    const bool same =
+        expected.width == got.width && expected.height == got.height && expected.bits == got.bits;
     if (!same) {
         // Beside the build, not in the source tree; DVIPEEK_UPDATE_GOLDEN=1 rewrites the golden.
         const std::string got_dir = build_path("failed-goldens");
         std::filesystem::create_directories(got_dir);
         const std::string got_path = got_dir + "/" + name + ".got.pbm";
-        std::ofstream(got_path, std::ios::binary).write(reinterpret_cast<const char*>(encoded.data()),
-                                                        static_cast<std::streamsize>(encoded.size()));
+        std::ofstream(got_path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(encoded.data()),
+                   static_cast<std::streamsize>(encoded.size()));
         ADD_FAILURE() << "picture differs from " << expected_path << "; got " << got_path;
     }
 }
@@ -86,10 +91,14 @@ TEST(Previewer, KeysAndOptions) {
     };
     const std::string up = "\x1b[A", right = "\x1b[C", left = "\x1b[D", down = "\x1b[B";
     const std::vector<row> rows = {
-        {"Enter, Backspace, Up, Down", {}, "\r\x7f" + up + down + "\n\x08q",
+        {"Enter, Backspace, Up, Down",
+         {},
+         "\r\x7f" + up + down + "\n\x08q",
          {{1, 0}, {2, 0}, {1, 0}, {1, 2}, {2, 0}, {3, 0}, {2, 0}}},
         {"reverse order", {"-r"}, "\r\r\r\r\r", {{5, 0}, {4, 0}, {3, 0}, {2, 0}, {1, 0}}},
-        {"reverse order with Backspace and Space", {"-r"}, "\x08   \x08\x08\x08",
+        {"reverse order with Backspace and Space",
+         {"-r"},
+         "\x08   \x08\x08\x08",
          {{5, 0}, {4, 0}, {4, 1}, {4, 2}, {3, 0}, {2, 0}, {1, 0}}},
         {"a page range", {"-f", "2", "-t", "3"}, "\r\r\r", {{2, 0}, {3, 0}}},
         {"a page list", {"-x", "4", "-x", "2"}, "\r\r\r", {{2, 0}, {4, 0}}},
@@ -181,11 +190,18 @@ TEST(Previewer, MessagesAndEnds) {
     };
     const std::vector<row> rows = {
         {{}, {}, "\nusage: " + prog + " [-a area] [-b] [-h n][-p] [-r] [-f n] [-t n] [-x n] dvifile\n\n", ""},
-        {{"nothing-here"}, {}, "\n" + prog + ": Err-- \n" + prog + ": can't find DVI file \"nothing-here.dvi\"\n\n\n\n", ""},
-        {{pages}, {{"FONTDIR", "/nonexistent/"}},
-         "\n" + prog + ": Err-- PK file /nonexistent/240\\cmbx12.pk could not be opened\n\n", ""},
-        {{"-b", pages}, {{"FONTDIR", "tests/fixtures/tex/fonts/"}, {"DVIPEEK_ADAPTER", "none"}},
-         "\n" + prog + ": Err-- Hercules graphics card required\n\n\n", " Hit <CR> to begin preview...\n"},
+        {{"nothing-here"},
+         {},
+         "\n" + prog + ": Err-- \n" + prog + ": can't find DVI file \"nothing-here.dvi\"\n\n\n\n",
+         ""},
+        {{pages},
+         {{"FONTDIR", "/nonexistent/"}},
+         "\n" + prog + ": Err-- PK file /nonexistent/240\\cmbx12.pk could not be opened\n\n",
+         ""},
+        {{"-b", pages},
+         {{"FONTDIR", "tests/fixtures/tex/fonts/"}, {"DVIPEEK_ADAPTER", "none"}},
+         "\n" + prog + ": Err-- Hercules graphics card required\n\n\n",
+         " Hit <CR> to begin preview...\n"},
         {{"-b", "-Q", pages}, fixture_fonts, "", "Q is not a legal flag\n Hit <CR> to begin preview...\n"},
     };
     for (const auto& r : rows) {
@@ -213,7 +229,8 @@ TEST(Previewer, ADocumentPaddedPastThirtyTwoBitsIsABadEnd) {
 }
 
 TEST(Previewer, TheBundledExample) {
-    const auto r = run_dvipeek({"examples/example"}, "\n" + std::string(9, ' '), {{"FONTDIR", "examples/fonts/"}});
+    const auto r =
+        run_dvipeek({"examples/example"}, "\n" + std::string(9, ' '), {{"FONTDIR", "examples/fonts/"}});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
     ASSERT_EQ(r.pictures.size(), 9u);

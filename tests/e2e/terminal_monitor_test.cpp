@@ -42,8 +42,8 @@ public:
         std::ofstream(dir_.file("run.sh"))
             << "cd '" << dir_.path().string() << "'\n"
             << "unset DISPLAY WAYLAND_DISPLAY DVIPEEK_TERMINAL_GRAPHICS DVIPEEK_SNAPSHOT DVIPEEK_ADAPTER\n"
-            << "export DVIPEEK_MONITOR=auto DVIPEEK_WATCH='" << watch << "' DVIPEEK_STATUS="
-            << (status == status_line::on ? "on" : "off") << "\n"
+            << "export DVIPEEK_MONITOR=auto DVIPEEK_WATCH='" << watch
+            << "' DVIPEEK_STATUS=" << (status == status_line::on ? "on" : "off") << "\n"
             << (tmux_may_pass_sixel() ? "export DVIPEEK_TERMINAL_GRAPHICS=braille\n" : "")
             << "stty -g > stty.before\n"
             // Bounded, so that a test that dies leaves nothing running for long.
@@ -52,7 +52,8 @@ public:
             << "stty -g > stty.after\n"
             << "mv status.new status\n"
             << "exec sleep 120\n";
-        session_ = std::make_unique<tmux_session>("sh '" + dir_.file("run.sh") + "'", pane_columns, pane_rows);
+        session_ =
+            std::make_unique<tmux_session>("sh '" + dir_.file("run.sh") + "'", pane_columns, pane_rows);
     }
 
     tmux_session& tmux() { return *session_; }
@@ -80,9 +81,12 @@ std::vector<std::string> cells_of(const std::string& row, int columns) {
     for (std::size_t i = 0; i < row.size();) {
         std::size_t length = 1;
         const auto lead = static_cast<unsigned char>(row[i]);
-        if (lead >= 0xF0) length = 4;
-        else if (lead >= 0xE0) length = 3;
-        else if (lead >= 0xC0) length = 2;
+        if (lead >= 0xF0)
+            length = 4;
+        else if (lead >= 0xE0)
+            length = 3;
+        else if (lead >= 0xC0)
+            length = 2;
         cells.push_back(row.substr(i, length));
         i += length;
     }
@@ -106,7 +110,8 @@ struct fitted_screen {
         return {(pane_width - columns) / 2, (pane_height - rows) / 2, columns, rows};
     }
     span pixel_columns(int cell) const {
-        return {double(cell - left) * screen_width / columns, double(cell - left + 1) * screen_width / columns};
+        return {double(cell - left) * screen_width / columns,
+                double(cell - left + 1) * screen_width / columns};
     }
     span pixel_rows(int cell) const {
         return {double(cell - top) * screen_height / rows, double(cell - top + 1) * screen_height / rows};
@@ -121,8 +126,8 @@ void expect_rule_band(const std::vector<std::string>& screen, const screen_rule&
     constexpr double slack = 1;
     int full = 0, wrong = 0;
     for (int row = 0; row < pane_height; ++row) {
-        const std::vector<std::string> cells =
-            cells_of(row < static_cast<int>(screen.size()) ? screen[static_cast<std::size_t>(row)] : "", pane_width);
+        const std::vector<std::string> cells = cells_of(
+            row < static_cast<int>(screen.size()) ? screen[static_cast<std::size_t>(row)] : "", pane_width);
         const span rows = fit.pixel_rows(row);
         for (int column = 0; column < pane_width; ++column) {
             const span columns = fit.pixel_columns(column);
@@ -157,15 +162,16 @@ void skip_without_tmux() {
 
 // What every end must leave: the normal screen, the cursor shown where it was, and the
 // terminal settings as they were.
-void expect_terminal_given_back(previewer_in_tmux& run, const std::vector<std::string>& before, const char* what) {
+void expect_terminal_given_back(previewer_in_tmux& run, const std::vector<std::string>& before,
+                                const char* what) {
     ASSERT_TRUE(run.wait_for_end()) << what << ": the previewer did not end";
     EXPECT_EQ(run.status(), "1\n") << what;
     EXPECT_EQ(run.tmux().pane_format("#{alternate_on}"), "0") << what;
     EXPECT_EQ(run.tmux().pane_format("#{cursor_flag}"), "1") << what << ": the cursor stays hidden";
     EXPECT_EQ(run.tmux().pane_format("#{cursor_x},#{cursor_y}"), "0,2") << what << ": the cursor moved";
     EXPECT_EQ(run.stty_after(), run.stty_before()) << what;
-    EXPECT_EQ(run.tmux().screen(), before) << what << ": before" << show_screen(before) << "after"
-                                           << show_screen(run.tmux().screen());
+    EXPECT_EQ(run.tmux().screen(), before)
+        << what << ": before" << show_screen(before) << "after" << show_screen(run.tmux().screen());
 }
 
 TEST(TerminalMonitorInTmux, pages_in_braille_keys_and_q_gives_the_terminal_back) {
@@ -222,7 +228,8 @@ TEST(TerminalMonitorInTmux, an_error_in_graphics_mode_is_written_on_the_given_ba
     EXPECT_EQ(after[0], before[0]);
     EXPECT_EQ(after[1], "");
     EXPECT_EQ(after[2], "");
-    EXPECT_EQ(after[3], std::string(DVIPEEK_BINARY) + ": Err-- 250 is an undefined command") << show_screen(after);
+    EXPECT_EQ(after[3], std::string(DVIPEEK_BINARY) + ": Err-- 250 is an undefined command")
+        << show_screen(after);
 }
 
 TEST(TerminalMonitorInTmux, ctrl_c_in_graphics_mode_gives_the_terminal_back) {
@@ -264,11 +271,12 @@ TEST(TerminalMonitorInTmux, a_watched_document_that_does_not_preview_says_why_on
     run.tmux().send_keys("Enter");
     ASSERT_TRUE(shows_braille(run.tmux()));
     // A whole trailer, but its pointer leads to the preamble, not to a postamble.
-    const std::string broken = std::string("\xF7\x02") + std::string(12, '\0') + "\xF9" + std::string(4, '\0') +
-                               "\x02\xDF\xDF\xDF\xDF";
+    const std::string broken = std::string("\xF7\x02") + std::string(12, '\0') + "\xF9" +
+                               std::string(4, '\0') + "\x02\xDF\xDF\xDF\xDF";
     std::ofstream(run.document(), std::ios::binary) << broken;
     ASSERT_TRUE(run.shows("not reloaded: ")) << show_screen(run.tmux().screen());
-    EXPECT_TRUE(screen_holds(run.tmux().screen(), "POST missing at head of postamble")) << show_screen(run.tmux().screen());
+    EXPECT_TRUE(screen_holds(run.tmux().screen(), "POST missing at head of postamble"))
+        << show_screen(run.tmux().screen());
     EXPECT_TRUE(screen_holds(run.tmux().screen(), full_cell)) << "the picture kept";
     write_rules_document(run.document());
     ASSERT_TRUE(wait_until([&] { return !screen_holds(run.tmux().screen(), "not reloaded"); }))
@@ -295,9 +303,11 @@ TEST(TerminalMonitorInTmux, the_status_line_follows_each_key_and_stays_off_when_
     run.tmux().send_keys("Space");
     EXPECT_TRUE(last_row_is("rules.dvi — page 1 — band 2/3   " + keys)) << show_screen(run.tmux().screen());
     run.tmux().send_keys("Right");
-    EXPECT_TRUE(last_row_is("rules.dvi — page 1 — band 2/3 — shifted   " + keys)) << show_screen(run.tmux().screen());
+    EXPECT_TRUE(last_row_is("rules.dvi — page 1 — band 2/3 — shifted   " + keys))
+        << show_screen(run.tmux().screen());
     run.tmux().send_keys("Enter");
-    EXPECT_TRUE(last_row_is("rules.dvi — page 2 — band 1/3 — shifted   " + keys)) << show_screen(run.tmux().screen());
+    EXPECT_TRUE(last_row_is("rules.dvi — page 2 — band 1/3 — shifted   " + keys))
+        << show_screen(run.tmux().screen());
     run.tmux().send_keys("q");
     ASSERT_TRUE(run.wait_for_end());
 
@@ -305,7 +315,8 @@ TEST(TerminalMonitorInTmux, the_status_line_follows_each_key_and_stays_off_when_
     ASSERT_TRUE(quiet.shows("Hit <CR> to begin preview..."));
     quiet.tmux().send_keys("Enter");
     ASSERT_TRUE(shows_braille(quiet.tmux()));
-    expect_rule_band(quiet.tmux().screen(), page1_rule, pane_columns, pane_rows, "page 1 without a status line");
+    expect_rule_band(quiet.tmux().screen(), page1_rule, pane_columns, pane_rows,
+                     "page 1 without a status line");
     EXPECT_FALSE(screen_holds(quiet.tmux().screen(), "band")) << show_screen(quiet.tmux().screen());
     quiet.tmux().send_keys("q");
     ASSERT_TRUE(quiet.wait_for_end());
@@ -322,10 +333,13 @@ TEST(TerminalMonitorInTmux, ctrl_z_stops_with_the_terminal_given_back_and_fg_tak
     const auto file_written = [&](const std::string& name) {
         return wait_until([&] { return !read_file(dir.file(name)).empty(); });
     };
-    tmux.send_keys("cd '" + dir.path().string() + "' && unset DISPLAY WAYLAND_DISPLAY DVIPEEK_SNAPSHOT DVIPEEK_ADAPTER");
+    tmux.send_keys("cd '" + dir.path().string() +
+                   "' && unset DISPLAY WAYLAND_DISPLAY DVIPEEK_SNAPSHOT DVIPEEK_ADAPTER");
     tmux.send_keys("Enter");
-    tmux.send_keys("stty -g > stty.before; DVIPEEK_MONITOR=terminal DVIPEEK_TERMINAL_GRAPHICS=braille DVIPEEK_STATUS=off '" +
-                   std::string(DVIPEEK_BINARY) + "' rules.dvi; stty -g > stty.after");
+    tmux.send_keys(
+        "stty -g > stty.before; DVIPEEK_MONITOR=terminal DVIPEEK_TERMINAL_GRAPHICS=braille "
+        "DVIPEEK_STATUS=off '" +
+        std::string(DVIPEEK_BINARY) + "' rules.dvi; stty -g > stty.after");
     tmux.send_keys("Enter");
     ASSERT_TRUE(wait_until([&] { return screen_holds(tmux.screen(), "Hit <CR> to begin preview..."); }))
         << show_screen(tmux.screen());
@@ -333,7 +347,8 @@ TEST(TerminalMonitorInTmux, ctrl_z_stops_with_the_terminal_given_back_and_fg_tak
     ASSERT_TRUE(shows_braille(tmux)) << show_screen(tmux.screen());
 
     tmux.send_keys("C-z");
-    ASSERT_TRUE(wait_until([&] { return screen_holds(tmux.screen(), "Stopped"); })) << show_screen(tmux.screen());
+    ASSERT_TRUE(wait_until([&] { return screen_holds(tmux.screen(), "Stopped"); }))
+        << show_screen(tmux.screen());
     EXPECT_EQ(tmux.pane_format("#{alternate_on}"), "0");
     EXPECT_EQ(tmux.pane_format("#{cursor_flag}"), "1");
     tmux.send_keys("stty -g > stty.stopped");

@@ -25,7 +25,8 @@ struct box {
             *this = {x, y, x, y};
             return;
         }
-        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x),
+        bottom = std::max(bottom, y);
     }
 };
 
@@ -51,7 +52,8 @@ public:
         write_rules_document(dir_.file("rules.dvi"));
         std::ofstream(dir_.file("run.sh"))
             << "cd '" << dir_.path().string() << "'\n"
-            << "unset DISPLAY WAYLAND_DISPLAY TMUX STY KITTY_WINDOW_ID TERM_PROGRAM DVIPEEK_TERMINAL_GRAPHICS\n"
+            << "unset DISPLAY WAYLAND_DISPLAY TMUX STY KITTY_WINDOW_ID TERM_PROGRAM "
+               "DVIPEEK_TERMINAL_GRAPHICS\n"
             // The image is found as the black pixels on xterm's white: no status line beside it.
             << "export DVIPEEK_MONITOR=auto DVIPEEK_SNAPSHOT= DVIPEEK_ADAPTER= DVIPEEK_STATUS=off\n"
             << "timeout --foreground 120 '" << DVIPEEK_BINARY << "' rules.dvi\n"
@@ -76,7 +78,8 @@ private:
 
 TEST(TerminalMonitorInXterm, sixel_when_the_terminal_reports_it) {
     for (const char* tool : {"Xvfb", "xterm", "xdotool", "xwd"}) {
-        if (!tool_found(tool)) GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, xterm, xdotool, x11-apps)";
+        if (!tool_found(tool))
+            GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, xterm, xdotool, x11-apps)";
     }
     previewer_in_xterm run;
     ASSERT_TRUE(run.x().started());
@@ -97,7 +100,8 @@ TEST(TerminalMonitorInXterm, sixel_when_the_terminal_reports_it) {
         rule = bounds_of(shot, white, &image);
         return rule.width() > 0 && shot.pixels == previous.pixels;
     })) << "no Sixel image appeared";
-    EXPECT_NEAR(double(image.width()) / image.height(), 4.0 / 3.0, 0.02) << image.width() << "x" << image.height();
+    EXPECT_NEAR(double(image.width()) / image.height(), 4.0 / 3.0, 0.02)
+        << image.width() << "x" << image.height();
     const double across = double(image.width()) / screen_width, down = double(image.height()) / screen_height;
     EXPECT_NEAR(rule.left - image.left, page1_rule.left * across, 2);
     EXPECT_NEAR(rule.right + 1 - image.left, page1_rule.right * across, 2);

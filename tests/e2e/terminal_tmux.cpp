@@ -13,8 +13,8 @@ constexpr const char* session_name = "dvipeek";
 tmux_session::tmux_session(const std::string& command, int columns, int rows) {
     static int counter = 0;
     socket_ = "dvipeek-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-    const process_run run = run_process(tmux({"new-session", "-d", "-s", session_name, "-x", std::to_string(columns), "-y",
-                                        std::to_string(rows), command}));
+    const process_run run = run_process(tmux({"new-session", "-d", "-s", session_name, "-x",
+                                              std::to_string(columns), "-y", std::to_string(rows), command}));
     started_ = run.status == 0;
 }
 
@@ -26,10 +26,13 @@ std::vector<std::string> tmux_session::tmux(std::vector<std::string> args) const
     return args;
 }
 
-void tmux_session::send_keys(const std::string& keys) { run_process(tmux({"send-keys", "-t", session_name, keys})); }
+void tmux_session::send_keys(const std::string& keys) {
+    run_process(tmux({"send-keys", "-t", session_name, keys}));
+}
 
 void tmux_session::resize(int columns, int rows) {
-    run_process(tmux({"resize-window", "-t", session_name, "-x", std::to_string(columns), "-y", std::to_string(rows)}));
+    run_process(tmux(
+        {"resize-window", "-t", session_name, "-x", std::to_string(columns), "-y", std::to_string(rows)}));
 }
 
 std::vector<std::string> tmux_session::screen() {

@@ -62,9 +62,10 @@ protected:
     void SetUp() override {
         if (!platform::tex_drive::built_in()) GTEST_SKIP() << "dvipeek was built without kpathsea";
         if (!tex_installed() || !tool_found("latex")) {
-            GTEST_SKIP() << "tex, latex and mktexpk are not on PATH: these tests need a TeX installation "
-                            "(Debian's texlive-base, texlive-latex-base, lmodern, which tools/install-deps.sh "
-                            "installs)";
+            GTEST_SKIP()
+                << "tex, latex and mktexpk are not on PATH: these tests need a TeX installation "
+                   "(Debian's texlive-base, texlive-latex-base, lmodern, which tools/install-deps.sh "
+                   "installs)";
         }
     }
 
@@ -84,7 +85,8 @@ protected:
     std::vector<std::string> environment() const { return test_environment(cache("cache")); }
 
     // dvipeek with no FONTDIR and no drive setting: an empty variable counts as unset.
-    process_result preview(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {
+    process_result preview(const std::vector<std::string>& args,
+                           std::map<std::string, std::string> env = {}) {
         env.merge(cache("cache"));
         env.emplace("DVIPEEK_TEX_DRIVE", "");
         return run_dvipeek(args, three_bands, env);
@@ -93,7 +95,8 @@ protected:
         return run_dvipeek(args, three_bands, {{"FONTDIR", font_dir}});
     }
 
-    static void expect_same_run(const process_result& got, const process_result& expected, const std::string& what) {
+    static void expect_same_run(const process_result& got, const process_result& expected,
+                                const std::string& what) {
         EXPECT_EQ(got.status, expected.status) << what;
         EXPECT_EQ(got.out, expected.out) << what;
         EXPECT_EQ(got.err, expected.err) << what;
@@ -108,9 +111,9 @@ protected:
 
 TEST_F(TexDrive, FixturesLookAsWithTheirBundledFontsAndPrintTheSame) {
     // Fonts made by tools/make-tex-fixtures.sh, at magsteps and at both resolutions.
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"tests/fixtures/tex/magstep"}, {"-s", "tests/fixtures/tex/magstep"},
-          {"tests/fixtures/tex/pages"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"tests/fixtures/tex/magstep"},
+                                                 {"-s", "tests/fixtures/tex/magstep"},
+                                                 {"tests/fixtures/tex/pages"}}) {
         const std::string shown = testing::PrintToString(args);
         const process_result made = preview(args);
         ASSERT_EQ(made.pictures.size(), 3u) << shown << "\n" << made.err;
@@ -123,8 +126,8 @@ TEST_F(TexDrive, PlainAndLatexDocumentsLookAsWithFontsMadeByTheFontsTool) {
     const std::string plain = typeset("plain", "tex", plain_document);
     const std::string latex = typeset("latex", "latex", latex_document);
     std::map<std::string, std::string> elsewhere = cache("tool");  // made apart, not copied
-    const process_run made = run_fonts_binary({"--make", work.file("fonts"), "-d", plain + ".dvi", latex + ".dvi"},
-                                              elsewhere);
+    const process_run made =
+        run_fonts_binary({"--make", work.file("fonts"), "-d", plain + ".dvi", latex + ".dvi"}, elsewhere);
     ASSERT_EQ(made.status, 0) << made.out << made.err;
     for (const std::string& document : {plain, latex}) {
         const process_result from_tex = preview({document});
@@ -142,8 +145,8 @@ TEST_F(TexDrive, FontsMadeOnceAreFoundOnTheNextRunWithoutMktexpk) {
     // With no mktexpk to be found, only fonts already made can be had.
     const process_result again = preview({plain}, {{"PATH", "/nonexistent"}});
     expect_same_run(again, first, "the second run");
-    const process_result none_made = preview({typeset("other", "tex", "\\font\\x=cmr9 \\x nine\\bye\n")},
-                                             {{"PATH", "/nonexistent"}});
+    const process_result none_made =
+        preview({typeset("other", "tex", "\\font\\x=cmr9 \\x nine\\bye\n")}, {{"PATH", "/nonexistent"}});
     EXPECT_NE(none_made.err.find("PK file d:\\tex\\fonts\\pk\\240\\cmr9.pk could not be opened"),
               std::string::npos)
         << none_made.err;
@@ -164,7 +167,8 @@ TEST_F(TexDrive, AFontThatCannotBeMadeEndsWithThePreviewersMessageAsWithTheDrive
     const std::string dvi = work.file("missing.dvi");
     write_file(dvi, w.bytes);
     const process_result made = preview({dvi});
-    const std::string message = "Err-- PK file d:\\tex\\fonts\\pk\\240\\cmnosuchfont.pk could not be opened\n\n";
+    const std::string message =
+        "Err-- PK file d:\\tex\\fonts\\pk\\240\\cmnosuchfont.pk could not be opened\n\n";
     EXPECT_EQ(made.status, 1);
     EXPECT_NE(made.err.find(message), std::string::npos) << made.err;
     EXPECT_EQ(made.out, "");
@@ -189,15 +193,18 @@ TEST_F(TexDrive, TurnedOffTheDefaultDirectoryHoldsNoFontsAndNothingIsMade) {
 
 TEST_F(TexDrive, AVirtualFontGetsTheFontsToolsExplanationAndDvicopyMendsIt) {
     const std::string document = typeset("times", "latex", times_document);
-    const process_run run = run_fonts_binary({"--make", work.file("fonts"), "-d", document + ".dvi"}, cache("cache"));
+    const process_run run =
+        run_fonts_binary({"--make", work.file("fonts"), "-d", document + ".dvi"}, cache("cache"));
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("dvipeek-fonts: ptmr7t at 240 dpi cannot be made: a virtual font (.vf): dvipeek shows "
-                           "PK fonts only; `dvicopy doc.dvi flat.dvi` replaces virtual fonts by the fonts they "
-                           "are made of\n"),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find("dvipeek-fonts: ptmr7t at 240 dpi cannot be made: a virtual font (.vf): dvipeek shows "
+                     "PK fonts only; `dvicopy doc.dvi flat.dvi` replaces virtual fonts by the fonts they "
+                     "are made of\n"),
+        std::string::npos)
         << run.err;
     // What the explanation says to do: the fonts the virtual ones are made of are Type 1.
-    const process_run flat = run_process({"dvicopy", document + ".dvi", work.file("flat.dvi")}, "", environment());
+    const process_run flat =
+        run_process({"dvicopy", document + ".dvi", work.file("flat.dvi")}, "", environment());
     ASSERT_EQ(flat.status, 0) << flat.err;
     const process_result shown = preview({work.file("flat")});
     EXPECT_EQ(shown.err, "");
@@ -206,14 +213,15 @@ TEST_F(TexDrive, AVirtualFontGetsTheFontsToolsExplanationAndDvicopyMendsIt) {
 }
 
 TEST_F(TexDrive, ProgressShowsOnATerminalAndIsGoneBeforeThePrompt) {
-    if (!tool_found("tmux") || !tool_found("script")) GTEST_SKIP() << "tmux and script (util-linux) are needed";
+    if (!tool_found("tmux") || !tool_found("script"))
+        GTEST_SKIP() << "tmux and script (util-linux) are needed";
     const std::string plain = typeset("hello", "tex", "Hello\\bye\n");
     // script records every byte the program writes to the terminal that tmux shows.
     std::ofstream run_script(work.file("run.sh"));
     run_script << "cd '" << work.path().string() << "'\n"
                << "unset FONTDIR DVIPEEK_DRIVE_D DVIPEEK_TEX_DRIVE DVIPEEK_SNAPSHOT DISPLAY WAYLAND_DISPLAY\n"
-               << "export DVIPEEK_MONITOR=none TEXMFVAR='" << work.file("cache/texmf-var") << "' VARTEXFONTS='"
-               << work.file("cache/texfonts") << "'\n"
+               << "export DVIPEEK_MONITOR=none TEXMFVAR='" << work.file("cache/texmf-var")
+               << "' VARTEXFONTS='" << work.file("cache/texfonts") << "'\n"
                << "timeout --foreground 120 script -qfec \"'" << DVIPEEK_BINARY << "' hello\" typescript\n"
                << "exec sleep 120\n";
     run_script.close();

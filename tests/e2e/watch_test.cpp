@@ -23,7 +23,9 @@ const std::string to_page_3_band_2_shifted = "\n\r\r \x1b[C";
 const std::string up = "\x1b[A";
 constexpr std::uintmax_t pbm_size = 11 + 90 * 348;  // "P4\n720 348\n" and the rows
 
-std::string fixture(const std::string& name) { return read_file(source_path("tests/fixtures/tex/" + name + ".dvi")); }
+std::string fixture(const std::string& name) {
+    return read_file(source_path("tests/fixtures/tex/" + name + ".dvi"));
+}
 
 // The last picture a fresh preview of the bytes shows after the keys.
 platform::picture fresh_preview(const std::string& dvi, const std::string& keys) {
@@ -64,13 +66,15 @@ protected:
         EXPECT_TRUE(wait_until([&] {
             std::error_code error;
             return fs::file_size(path, error) == pbm_size;
-        })) << "no frame " << n;
+        })) << "no frame "
+            << n;
         return read_pbm_file(path);
     }
     // Frames written so far.
     int frames() const {
         int count = 0;
-        for (const auto& entry : fs::directory_iterator(dir_.path())) count += entry.path().extension() == ".pbm";
+        for (const auto& entry : fs::directory_iterator(dir_.path()))
+            count += entry.path().extension() == ".pbm";
         return count;
     }
 
@@ -89,14 +93,16 @@ protected:
 };
 
 TEST_F(WatchedPreview, TheEditedPageComesBackOnTheSameBandAndPagesCutLandOnTheLastThatIsLeft) {
-    const std::string pages = fixture("pages"), edited = fixture("pages-edited"), cut = fixture("pages-short");
+    const std::string pages = fixture("pages"), edited = fixture("pages-edited"),
+                      cut = fixture("pages-short");
     start(pages, to_page_3_band_2_shifted);
     const platform::picture before = frame(5);
     EXPECT_TRUE(same(before, fresh_preview(pages, to_page_3_band_2_shifted)));
 
     rewrite(edited);
     const platform::picture after = frame(6);
-    EXPECT_TRUE(same(after, fresh_preview(edited, to_page_3_band_2_shifted))) << "page 3, band 2, shifted, edited";
+    EXPECT_TRUE(same(after, fresh_preview(edited, to_page_3_band_2_shifted)))
+        << "page 3, band 2, shifted, edited";
     EXPECT_FALSE(same(after, before)) << "the edit shows in the middle band";
 
     // Two pages left: the second Enter would end the preview, so the keys stop before it.
@@ -106,7 +112,8 @@ TEST_F(WatchedPreview, TheEditedPageComesBackOnTheSameBandAndPagesCutLandOnTheLa
     EXPECT_TRUE(same(frame(8), fresh_preview(cut, "\n\r ")));
     quit();
     EXPECT_EQ(frames(), 8) << "the replays show nothing";
-    EXPECT_EQ(out(), "\aHit <CR> to begin preview...\n" + std::string(6, '\a')) << "no prompt again, no bell for a reload";
+    EXPECT_EQ(out(), "\aHit <CR> to begin preview...\n" + std::string(6, '\a'))
+        << "no prompt again, no bell for a reload";
     EXPECT_EQ(err(), "");
 }
 
@@ -118,7 +125,8 @@ TEST_F(WatchedPreview, AHalfWrittenFileIsNeverShownNorEndsTheProgram) {
     rewrite(edited.substr(0, 1000));
     fs::last_write_time(doc_, fs::file_time_type::clock::now() - std::chrono::seconds(1));
     type(up);
-    EXPECT_TRUE(same(frame(6), fresh_preview(pages, to_page_3_band_2_shifted + up))) << "the old document, still";
+    EXPECT_TRUE(same(frame(6), fresh_preview(pages, to_page_3_band_2_shifted + up)))
+        << "the old document, still";
     rewrite(edited);
     EXPECT_TRUE(same(frame(7), fresh_preview(edited, to_page_3_band_2_shifted + up)));
     quit();
@@ -139,7 +147,8 @@ TEST_F(WatchedPreview, ADocumentThatDoesNotPreviewLeavesTheOldOneWhereItWasAndSa
     EXPECT_TRUE(same(frame(6), before)) << "shown again as it was";
     EXPECT_EQ(err(), message) << "the program's own message";
     rewrite(edited);
-    EXPECT_TRUE(same(frame(7), fresh_preview(edited, to_page_3_band_2_shifted))) << "the next change is taken";
+    EXPECT_TRUE(same(frame(7), fresh_preview(edited, to_page_3_band_2_shifted)))
+        << "the next change is taken";
     quit();
     EXPECT_EQ(err(), message) << "once";
 }

@@ -12,12 +12,15 @@ namespace {
 // What the run wrote to standard error, with the dynamic linker's account of every shared
 // object it opened (LD_DEBUG=files), also those opened by dlopen.
 std::string run_listing_libraries(const std::string& monitor) {
-    return run_dvipeek({"examples/example"}, "\nq", {{"DVIPEEK_MONITOR", monitor}, {"LD_DEBUG", "files"}, {"DISPLAY", ""}})
+    return run_dvipeek({"examples/example"}, "\nq",
+                       {{"DVIPEEK_MONITOR", monitor}, {"LD_DEBUG", "files"}, {"DISPLAY", ""}})
         .err;
 }
 
 bool sdl_opened(const std::string& listing) { return listing.find("file=libSDL2") != std::string::npos; }
-bool module_opened(const std::string& listing) { return listing.find("/dvipeek-window.so") != std::string::npos; }
+bool module_opened(const std::string& listing) {
+    return listing.find("/dvipeek-window.so") != std::string::npos;
+}
 
 TEST(WindowModule, OnlyAWindowLoadsTheModuleAndSdl) {
     if (!platform::window_monitor_built_in()) GTEST_SKIP() << "built without SDL2: there is no module";

@@ -37,7 +37,8 @@ struct letterbox {
 
 // How many pixels of the screenshot differ from a window showing only `rule` (or
 // nothing) lit in `colour`; within a pixel of the rule's edges either is right.
-int wrong_pixels(const rgb_picture& shot, const screen_rule* rule, std::uint32_t colour, std::string& first_wrong) {
+int wrong_pixels(const rgb_picture& shot, const screen_rule* rule, std::uint32_t colour,
+                 std::string& first_wrong) {
     if (!shot.error.empty()) {
         first_wrong = shot.error;
         return -1;
@@ -75,16 +76,20 @@ int wrong_pixels(const rgb_picture& shot, const screen_rule* rule, std::uint32_t
 std::string wrong_cells(const rgb_picture& shot, int row, const std::string& text, std::uint32_t colour,
                         int cursor_column) {
     if (!shot.error.empty()) return shot.error;
-    if (shot.width != 720 || shot.height != 540) return "a window of " + std::to_string(shot.width) + "x" + std::to_string(shot.height);
+    if (shot.width != 720 || shot.height != 540)
+        return "a window of " + std::to_string(shot.width) + "x" + std::to_string(shot.height);
     std::string wrong;
     for (int column = 0; column < 80; ++column) {
-        const auto code = static_cast<std::uint8_t>(column < static_cast<int>(text.size()) ? text[column] : ' ');
+        const auto code =
+            static_cast<std::uint8_t>(column < static_cast<int>(text.size()) ? text[column] : ' ');
         for (int line = 0; line < 14; ++line) {
             const bool cursor = column == cursor_column && (line == 11 || line == 12);
-            const int dots = cursor ? 0x1FF : platform::terminus_8x14.glyphs[code][static_cast<std::size_t>(line)] << 1;
+            const int dots =
+                cursor ? 0x1FF : platform::terminus_8x14.glyphs[code][static_cast<std::size_t>(line)] << 1;
             const int y = static_cast<int>((row * 14 + line + 0.5) * 540 / 350);
             bool right = true;
-            for (int dot = 0; dot < 9; ++dot) right = right && (shot.at(column * 9 + dot, y) == ((dots >> (8 - dot)) & 1 ? colour : black));
+            for (int dot = 0; dot < 9; ++dot)
+                right = right && (shot.at(column * 9 + dot, y) == ((dots >> (8 - dot)) & 1 ? colour : black));
             if (!right) {
                 wrong += " " + std::to_string(column);
                 break;
@@ -135,16 +140,19 @@ public:
     void expect_text(const x_window& window, int row, const std::string& text, const char* what,
                      int cursor_column = -1) {
         std::string wrong;
-        const bool right = wait_until(
-            [&] { return (wrong = wrong_cells(window.screenshot(), row, text, white, cursor_column)).empty(); });
+        const bool right = wait_until([&] {
+            return (wrong = wrong_cells(window.screenshot(), row, text, white, cursor_column)).empty();
+        });
         EXPECT_TRUE(right) << what << ": row " << row << " wrong in columns" << wrong;
     }
 
     // Waits until the window shows the rule (or nothing) as it should.
-    void expect_shows(const x_window& window, const screen_rule* rule, std::uint32_t colour, const char* what) {
+    void expect_shows(const x_window& window, const screen_rule* rule, std::uint32_t colour,
+                      const char* what) {
         std::string first_wrong;
         int wrong = 0;
-        const bool right = wait_until([&] { return (wrong = wrong_pixels(window.screenshot(), rule, colour, first_wrong)) == 0; });
+        const bool right = wait_until(
+            [&] { return (wrong = wrong_pixels(window.screenshot(), rule, colour, first_wrong)) == 0; });
         EXPECT_TRUE(right) << what << ": " << wrong << " pixels wrong, the first " << first_wrong;
     }
 
@@ -157,14 +165,17 @@ private:
 class WindowMonitorUnderXvfb : public testing::Test {
 protected:
     void SetUp() override {
-        if (!platform::window_monitor_built_in()) GTEST_SKIP() << "dvipeek was built without SDL2 (libsdl2-dev)";
+        if (!platform::window_monitor_built_in())
+            GTEST_SKIP() << "dvipeek was built without SDL2 (libsdl2-dev)";
         for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
-            if (!tool_found(tool)) GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, xdotool, x11-apps)";
+            if (!tool_found(tool))
+                GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, xdotool, x11-apps)";
         }
     }
 };
 
-constexpr screen_rule page2_shifted = {page2_rule.left - 240, page2_rule.top, page2_rule.right - 240, page2_rule.bottom};
+constexpr screen_rule page2_shifted = {page2_rule.left - 240, page2_rule.top, page2_rule.right - 240,
+                                       page2_rule.bottom};
 
 TEST_F(WindowMonitorUnderXvfb, keys_in_the_window_move_through_the_pages) {
     previewer_in_window run;
@@ -229,7 +240,8 @@ TEST_F(WindowMonitorUnderXvfb, the_window_is_the_keyboard_at_the_prompt_and_its_
 
 TEST_F(WindowMonitorUnderXvfb, with_no_input_but_the_window_only_the_window_ends_the_preview) {
     if (!x_window::can_ask_to_close())
-        GTEST_SKIP() << "python3-xlib is not installed; it asks the window to close as a window manager would";
+        GTEST_SKIP()
+            << "python3-xlib is not installed; it asks the window to close as a window manager would";
     previewer_in_window run("", "", input::dev_null);
     ASSERT_TRUE(run.x().started());
     const auto window = x_window::find(run.x(), "dvipeek");
@@ -266,7 +278,8 @@ TEST_F(WindowMonitorUnderXvfb, a_resized_window_keeps_the_aspect_in_amber) {
 
 TEST_F(WindowMonitorUnderXvfb, closing_the_window_is_a_console_break) {
     if (!x_window::can_ask_to_close())
-        GTEST_SKIP() << "python3-xlib is not installed; it asks the window to close as a window manager would";
+        GTEST_SKIP()
+            << "python3-xlib is not installed; it asks the window to close as a window manager would";
     previewer_in_window run;
     ASSERT_TRUE(run.x().started());
     const auto window = x_window::find(run.x(), "dvipeek");
@@ -288,10 +301,13 @@ TEST_F(WindowMonitorUnderXvfb, losing_the_display_ends_the_program_with_the_term
     const scratch_directory dir;
     const std::string document = dir.file("rules.dvi");
     write_rules_document(document);
-    const auto env = test_environment({{"DISPLAY", x->name()}, {"DVIPEEK_MONITOR", "window"},
-                                       {"WAYLAND_DISPLAY", ""}, {"ASAN_OPTIONS", without_leak_check()}});
+    const auto env = test_environment({{"DISPLAY", x->name()},
+                                       {"DVIPEEK_MONITOR", "window"},
+                                       {"WAYLAND_DISPLAY", ""},
+                                       {"ASAN_OPTIONS", without_leak_check()}});
     auto child = start_on_terminal([&] {
-        std::vector<char*> argv = {const_cast<char*>(DVIPEEK_BINARY), const_cast<char*>(document.c_str()), nullptr};
+        std::vector<char*> argv = {const_cast<char*>(DVIPEEK_BINARY), const_cast<char*>(document.c_str()),
+                                   nullptr};
         std::vector<char*> envp;
         for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
         envp.push_back(nullptr);
@@ -305,8 +321,9 @@ TEST_F(WindowMonitorUnderXvfb, losing_the_display_ends_the_program_with_the_term
     ASSERT_NE(window, nullptr);
     send(child.terminal, "\r");
     std::string first_wrong;
-    EXPECT_TRUE(wait_until([&] { return wrong_pixels(window->screenshot(), &page1_rule, white, first_wrong) == 0; }))
-        << first_wrong;
+    EXPECT_TRUE(wait_until([&] {
+        return wrong_pixels(window->screenshot(), &page1_rule, white, first_wrong) == 0;
+    })) << first_wrong;
     // Raw mode: the preview waits for a key.
     EXPECT_TRUE(wait_until([&] {
         termios now = {};
@@ -338,7 +355,8 @@ TEST_F(WindowMonitorUnderXvfb, a_watched_document_comes_back_in_the_same_window)
     window->press("q");
     ASSERT_TRUE(run.process().wait_for_end());
     EXPECT_EQ(run.process().status(), 1);
-    EXPECT_EQ(run.err(), "\n" + std::string(DVIPEEK_BINARY) + ": Err-- 250 is an undefined command\n\n") << "once";
+    EXPECT_EQ(run.err(), "\n" + std::string(DVIPEEK_BINARY) + ": Err-- 250 is an undefined command\n\n")
+        << "once";
 }
 
 }  // namespace

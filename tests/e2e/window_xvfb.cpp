@@ -66,7 +66,9 @@ process_run x_window::x_tool(std::vector<std::string> argv) const {
 std::unique_ptr<x_window> x_window::find(const xvfb_display& display, const std::string& name) {
     std::string id;
     wait_until([&] {
-        id = run_process({"env", "DISPLAY=" + display.name(), "xdotool", "search", "--name", "^" + name + "$"}).out;
+        id =
+            run_process({"env", "DISPLAY=" + display.name(), "xdotool", "search", "--name", "^" + name + "$"})
+                .out;
         return !id.empty();
     });
     if (id.empty()) return nullptr;
@@ -100,7 +102,8 @@ bool x_window::ask_to_close() const {
         "w = d.create_resource_object('window', int(sys.argv[1]))\n"
         "protocols = d.intern_atom('WM_PROTOCOLS')\n"
         "delete = d.intern_atom('WM_DELETE_WINDOW')\n"
-        "event = protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))\n"
+        "event = protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, "
+        "X.CurrentTime, 0, 0, 0]))\n"
         "w.send_event(event)\n"
         "d.flush()\n";
     return x_tool({python_with_xlib, "-c", script, id_}).status == 0;
@@ -140,13 +143,15 @@ rgb_picture decode_xwd(const std::string& bytes) {
     picture.pixels.reserve(static_cast<std::size_t>(picture.width) * picture.height);
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
-            const std::size_t at = start + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 4;
+            const std::size_t at =
+                start + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 4;
             std::uint32_t pixel = 0;
             for (std::size_t i = 0; i < 4; ++i) {
                 const auto byte = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i]));
                 pixel |= most_significant_first ? byte << (8 * (3 - i)) : byte << (8 * i);
             }
-            picture.pixels.push_back(channel(pixel, field(red_mask)) << 16 | channel(pixel, field(green_mask)) << 8 |
+            picture.pixels.push_back(channel(pixel, field(red_mask)) << 16 |
+                                     channel(pixel, field(green_mask)) << 8 |
                                      channel(pixel, field(blue_mask)));
         }
     }

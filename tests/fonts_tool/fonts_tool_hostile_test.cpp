@@ -52,7 +52,9 @@ protected:
         return run_fonts_binary({"--make", work.file("pk"), "-d", dvi}, env);
     }
     std::string cmr10_dvi() { return dvi_with(work, {font10(0, "cmr10")}); }
-    std::vector<std::uint8_t> cmr10_bytes() { return file_bytes(source_path("tests/fixtures/tex/fonts/240/cmr10.pk")); }
+    std::vector<std::uint8_t> cmr10_bytes() {
+        return file_bytes(source_path("tests/fixtures/tex/fonts/240/cmr10.pk"));
+    }
 
     scratch_directory work;
 };
@@ -118,15 +120,19 @@ TEST_F(FontsToolHostile, FifosAreRefusedWithoutWaiting) {
 }
 
 TEST_F(FontsToolHostile, NamesAndSettingsAreShownWithTheirControlsAsQuestionMarks) {
-    const std::string forged = "x\x1b]0;owned\x07\x1b[2J\nall 99 PK files are present\x9b" "1m\xc2\x9b" "2J";
+    const std::string forged =
+        "x\x1b]0;owned\x07\x1b[2J\nall 99 PK files are present\x9b"
+        "1m\xc2\x9b"
+        "2J";
     const std::string dvi = dvi_with(work, {font10(0, forged)});
-    const process_run listed =
-        run_fonts_binary({dvi}, {{"FONTDIR", work.file("pk") + "\x1b]0;t\x07"}, {"DVIPEEK_TEX_DRIVE", "off"}});
+    const process_run listed = run_fonts_binary(
+        {dvi}, {{"FONTDIR", work.file("pk") + "\x1b]0;t\x07"}, {"DVIPEEK_TEX_DRIVE", "off"}});
     const std::string shown = "x?]0;owned??[2J?all 99 PK files are present?1m?2J";
     EXPECT_NE(listed.out.find("missing  default " + work.file("pk") + "?]0;t?240\\" + shown + ".pk\n"),
               std::string::npos)
         << listed.out;
-    EXPECT_NE(listed.err.find("FONTDIR=" + work.file("pk") + "?]0;t? does not end in / or \\"), std::string::npos)
+    EXPECT_NE(listed.err.find("FONTDIR=" + work.file("pk") + "?]0;t? does not end in / or \\"),
+              std::string::npos)
         << listed.err;
     for (const std::string& text : {listed.out, listed.err}) {
         EXPECT_EQ(text.find_first_of("\x1b\x07\x9b"), std::string::npos) << text;
@@ -139,13 +145,15 @@ TEST_F(FontsToolHostile, NamesAndSettingsAreShownWithTheirControlsAsQuestionMark
 
 TEST_F(FontsToolHostile, ResolutionsBelowOneAreRefusedAndNothingIsMade) {
     // s of -1, 0 and a tiny positive size give resolution numbers -238, 0 and 0.
-    const std::string dvi = dvi_with(work, {dvi_font_def{0, 0, -655360, 655360, "", "cmr10"},
-                                            dvi_font_def{1, 0, 0, 655360, "", "cmr12"},
-                                            dvi_font_def{2, 0, 1, 655360, "", "cmr17"}});
+    const std::string dvi = dvi_with(
+        work, {dvi_font_def{0, 0, -655360, 655360, "", "cmr10"}, dvi_font_def{1, 0, 0, 655360, "", "cmr12"},
+               dvi_font_def{2, 0, 1, 655360, "", "cmr17"}});
     const process_run run = make(dvi);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("refused  default " + work.file("pk") + "/-238\\cmr10.pk\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("refused  default " + work.file("pk") + "/0\\cmr12.pk\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("refused  default " + work.file("pk") + "/-238\\cmr10.pk\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("refused  default " + work.file("pk") + "/0\\cmr12.pk\n"), std::string::npos)
+        << run.out;
     EXPECT_NE(run.err.find("dvipeek-fonts: cmr10 at -238 dpi: no PK file has a resolution below 1 dpi\n"),
               std::string::npos)
         << run.err;

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "support/processes.h"
 #include "fonts_tool/fonts_tool_support.h"
 #include "support/dvi_writer.h"
+#include "support/processes.h"
 
 using namespace test_support;
 
@@ -37,16 +37,28 @@ TEST(FontsToolRun, ExitStatusTellsWhetherEveryFontIsThere) {
         {{"--help"}, {}, 0, "Usage: dvipeek-fonts [OPTION]... DVIFILE...\n", ""},
         {{"--version"}, {}, 0, "dvipeek-fonts (dvipeek) ", ""},
         {{example}, {{"FONTDIR", "examples/fonts/"}}, 0, "all 28 PK files are present\n", ""},
-        {{"-a", "examples/fonts/", "-s", example}, {{"FONTDIR", "elsewhere/"}}, 0,
-         "present  -s      examples/fonts/173\\cmbx10.pk\n", ""},
+        {{"-a", "examples/fonts/", "-s", example},
+         {{"FONTDIR", "elsewhere/"}},
+         0,
+         "present  -s      examples/fonts/173\\cmbx10.pk\n",
+         ""},
         {{example}, {}, 1, "missing  default d:\\tex\\fonts\\pk\\346\\cmbx10.pk\n", ""},
         // A drive stands for the directory its DVIPEEK_DRIVE_ setting names, as in dvipeek.
-        {{"-a", "f:\\fonts\\", example}, {{"DVIPEEK_DRIVE_F", source_path("examples")}}, 0,
-         "present  default f:\\fonts\\240\\cmr10.pk\n", ""},
-        {{"-a", "examples/fonts", "-d", example}, {}, 1, "14 of 14 PK files are missing\n",
+        {{"-a", "f:\\fonts\\", example},
+         {{"DVIPEEK_DRIVE_F", source_path("examples")}},
+         0,
+         "present  default f:\\fonts\\240\\cmr10.pk\n",
+         ""},
+        {{"-a", "examples/fonts", "-d", example},
+         {},
+         1,
+         "14 of 14 PK files are missing\n",
          "dvipeek-fonts: -a examples/fonts does not end in / or \\: dvipeek runs the directory and the "
          "resolution together, as in the names below\n"},
-        {{example}, {{"FONTDIR", "examples/fonts"}}, 1, "missing  default examples/fonts240\\cmr10.pk\n",
+        {{example},
+         {{"FONTDIR", "examples/fonts"}},
+         1,
+         "missing  default examples/fonts240\\cmr10.pk\n",
          "dvipeek-fonts: FONTDIR=examples/fonts does not end in / or \\"},
         {{}, {}, 2, "", "dvipeek-fonts: no DVI file named\nTry 'dvipeek-fonts --help'"},
         {{"--no-such-option", example}, {}, 2, "", "Try 'dvipeek-fonts --help' for more information.\n"},
@@ -84,8 +96,10 @@ TEST(FontsToolRun, RefusesAFontNameThatReachesOutOfTheDirectory) {
     const std::string out = dir.file("out");
     const process_run run = run_fonts_binary({"--make", out, dvi});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("refused  default " + out + "/240\\../../escape.pk\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.err.find("the font name \"../../escape\" reaches outside the font directory"), std::string::npos)
+    EXPECT_NE(run.out.find("refused  default " + out + "/240\\../../escape.pk\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.err.find("the font name \"../../escape\" reaches outside the font directory"),
+              std::string::npos)
         << run.err;
     EXPECT_FALSE(fs::exists(out)) << "nothing is made for a refused name";
 }
@@ -124,7 +138,8 @@ protected:
     // as the installation says): fresh ones keep the fonts from being taken from an
     // earlier run, and the user's cache clean.
     process_run make(const std::vector<std::string>& args) {
-        return run_fonts_binary(args, {{"TEXMFVAR", work.file("texmf-var")}, {"VARTEXFONTS", work.file("texfonts")}});
+        return run_fonts_binary(
+            args, {{"TEXMFVAR", work.file("texmf-var")}, {"VARTEXFONTS", work.file("texfonts")}});
     }
     scratch_directory work;
 };
@@ -134,10 +149,11 @@ TEST_F(FontsToolMake, MakesFontsThatThePreviewerShowsAsTheBundledOnes) {
     const process_run made = make({"--make", fonts, "tests/fixtures/tex/magstep.dvi"});
     ASSERT_EQ(made.status, 0) << made.out << made.err;
     EXPECT_EQ(count_lines_starting(made.out, "made "), 6) << made.out;
-    EXPECT_NE(made.out.find("6 PK files: 6 made, 0 present already, 0 could not be made\n"), std::string::npos)
+    EXPECT_NE(made.out.find("6 PK files: 6 made, 0 present already, 0 could not be made\n"),
+              std::string::npos)
         << made.out;
-    for (const char* file : {"288/cmr10.pk", "240/cmr10.pk", "262/cmbx10.pk", "144/cmr10.pk",
-                             "120/cmr10.pk", "131/cmbx10.pk"}) {
+    for (const char* file :
+         {"288/cmr10.pk", "240/cmr10.pk", "262/cmbx10.pk", "144/cmr10.pk", "120/cmr10.pk", "131/cmbx10.pk"}) {
         EXPECT_TRUE(fs::is_regular_file(fonts + "/" + file)) << file;
     }
 
@@ -188,10 +204,12 @@ TEST_F(FontsToolMake, SaysWhichFontCannotBeMadeAndMakesTheOthers) {
     const process_run run = make({"--make", fonts, "-d", dvi});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("made     default " + fonts + "/240\\cmr10.pk\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("failed   default " + fonts + "/240\\cmnosuchfont.pk\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.err.find("dvipeek-fonts: cmnosuchfont at 240 dpi cannot be made: no Metafont source or Type 1 "
-                           "font for cmnosuchfont in the TeX installation\n"),
-              std::string::npos)
+    EXPECT_NE(run.out.find("failed   default " + fonts + "/240\\cmnosuchfont.pk\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(
+        run.err.find("dvipeek-fonts: cmnosuchfont at 240 dpi cannot be made: no Metafont source or Type 1 "
+                     "font for cmnosuchfont in the TeX installation\n"),
+        std::string::npos)
         << run.err;
     EXPECT_TRUE(fs::is_regular_file(fonts + "/240/cmr10.pk"));
     EXPECT_FALSE(fs::exists(fonts + "/240/cmnosuchfont.pk"));

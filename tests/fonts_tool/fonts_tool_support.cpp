@@ -10,7 +10,7 @@ void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes)
 }
 
 process_run run_fonts_binary(const std::vector<std::string>& args,
-                          const std::map<std::string, std::string>& env) {
+                             const std::map<std::string, std::string>& env) {
     std::vector<std::string> argv = {DVIPEEK_FONTS_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     return run_process(argv, source_path(""), test_environment(env));

@@ -17,7 +17,7 @@ void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes)
 // Runs build/dvipeek-fonts in the source tree, with the process's environment less FONTDIR
 // and the DVIPEEK_ settings, plus `env`.
 process_run run_fonts_binary(const std::vector<std::string>& args,
-                          const std::map<std::string, std::string>& env = {});
+                             const std::map<std::string, std::string>& env = {});
 
 // mktexpk and kpsewhich are on PATH and run.
 bool tex_installed();

@@ -6,10 +6,10 @@
 #include <set>
 
 #include "dvipeek-fonts/needed_fonts.h"
-#include "support/processes.h"
 #include "fonts_tool/fonts_tool_support.h"
 #include "platform/files/tex_drive.h"
 #include "support/dvi_writer.h"
+#include "support/processes.h"
 #include "support/program_run.h"
 #include "support/test_machine.h"
 
@@ -24,10 +24,10 @@ namespace {
 const std::string font_dir = "F:\\fonts\\";
 
 struct document_case {
-    const char* dvi;        // in the source tree
-    const char* fonts;      // its fonts/<dpi>/<name>.pk, in the source tree
+    const char* dvi;    // in the source tree
+    const char* fonts;  // its fonts/<dpi>/<name>.pk, in the source tree
     font_use use;
-    std::size_t pk_files;   // how many fonts the document needs at that resolution
+    std::size_t pk_files;  // how many fonts the document needs at that resolution
 };
 
 std::ostream& operator<<(std::ostream& o, const document_case& c) {
@@ -100,10 +100,10 @@ TEST(NeededFonts, NamesTheResolutionOfEachSizeForEachUse) {
         got.push_back((f.use == font_use::screen ? "-s " : "") + f.font_name + " " +
                       std::to_string(f.resolution) + " " + f.pk_path);
     }
-    EXPECT_EQ(got, (std::vector<std::string>{
-                       "cmbx10 262 d/262\\cmbx10.pk", "cmr10 288 d/288\\cmr10.pk",
-                       "cmr10 240 d/240\\cmr10.pk", "-s cmbx10 131 d/131\\cmbx10.pk",
-                       "-s cmr10 144 d/144\\cmr10.pk", "-s cmr10 120 d/120\\cmr10.pk"}));
+    EXPECT_EQ(got,
+              (std::vector<std::string>{"cmbx10 262 d/262\\cmbx10.pk", "cmr10 288 d/288\\cmr10.pk",
+                                        "cmr10 240 d/240\\cmr10.pk", "-s cmbx10 131 d/131\\cmbx10.pk",
+                                        "-s cmr10 144 d/144\\cmr10.pk", "-s cmr10 120 d/120\\cmr10.pk"}));
 }
 
 TEST(NeededFonts, ListsAFontDefinedTwiceOnceAndDropsTheArea) {
@@ -176,14 +176,16 @@ TEST(FontNames, OnlyPlainFileNamesAreSafe) {
         bool safe;
     };
     const name_case cases[] = {
-        {"cmr10", true},       {"cm-super_x.2", true}, {"", false},        {"../cmr10", false},
-        {"a/b", false},        {"a\\b", false},         {"c:cmr10", false}, {"--help", false},
-        {"-x", false},         {"..", false},           {"cm r10", false},  {"cm\x01r", false},
-        {"cm\xe9r", false},
+        {"cmr10", true},   {"cm-super_x.2", true}, {"", false},        {"../cmr10", false}, {"a/b", false},
+        {"a\\b", false},   {"c:cmr10", false},     {"--help", false},  {"-x", false},       {"..", false},
+        {"cm r10", false}, {"cm\x01r", false},     {"cm\xe9r", false},
     };
-    for (const name_case& c : cases) EXPECT_EQ(platform::is_plain_font_name(c.name), c.safe) << '"' << c.name << '"';
-    for (const char* name : {"a/b", "a\\b", "c:x", "../x"}) EXPECT_TRUE(font_name_leaves_directory(name)) << name;
-    for (const char* name : {"cmr10", "-x", "cm r10", ".."}) EXPECT_FALSE(font_name_leaves_directory(name)) << name;
+    for (const name_case& c : cases)
+        EXPECT_EQ(platform::is_plain_font_name(c.name), c.safe) << '"' << c.name << '"';
+    for (const char* name : {"a/b", "a\\b", "c:x", "../x"})
+        EXPECT_TRUE(font_name_leaves_directory(name)) << name;
+    for (const char* name : {"cmr10", "-x", "cm r10", ".."})
+        EXPECT_FALSE(font_name_leaves_directory(name)) << name;
 }
 
 }  // namespace

@@ -20,8 +20,10 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> regressions(const std::string& kind) {
     std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(fs::path(DVIPEEK_SOURCE_DIR) / "fuzz/regressions" / kind)) {
-        if (entry.is_regular_file() && entry.path().filename().string()[0] != '.') files.push_back(entry.path());
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(DVIPEEK_SOURCE_DIR) / "fuzz/regressions" / kind)) {
+        if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
+            files.push_back(entry.path());
     }
     return files;
 }
@@ -91,8 +93,12 @@ TEST(FuzzHarness, UncleanEndsAreCaught) {
     };
     const end_case cases[] = {
         {"silent end", {true, 1, {}, true, true}, true},
-        {"one message after a warning", {true, 1, then({"Magnification of 2000 ignored.\n"}, message), true, true}, true},
-        {"a file name that looks like a message", {true, 1, {"240\\\ndvipeek: Err-- x.pk\n"}, false, false}, true},
+        {"one message after a warning",
+         {true, 1, then({"Magnification of 2000 ignored.\n"}, message), true, true},
+         true},
+        {"a file name that looks like a message",
+         {true, 1, {"240\\\ndvipeek: Err-- x.pk\n"}, false, false},
+         true},
         {"returned", {false, 0, {}, false, false}, false},
         {"status 0", {true, 0, {}, false, false}, false},
         {"keys ran out before start-up", {true, -2, {}, false, false}, false},

@@ -37,15 +37,15 @@ TEST_P(HercFillBlock, LightsWhatPixelByPixelPlottingLights) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, HercFillBlock,
-    testing::Values(filled{0, 0, 1, 1},        // one pixel
-                    filled{3, 1, 2, 3},        // within one byte
-                    filled{6, 2, 1, 4},        // across two bytes
-                    filled{5, 3, 3, 21},       // partial bytes at both ends, whole ones between
-                    filled{16, 4, 5, 16},      // aligned on bytes
-                    filled{700, 330, 18, 20},  // the screen's last columns and rows
-                    filled{0, 10, 1, 720},     // a rule across the whole screen
-                    filled{359, 0, 348, 1}));  // a rule down the whole screen
+INSTANTIATE_TEST_SUITE_P(Shapes, HercFillBlock,
+                         testing::Values(filled{0, 0, 1, 1},  // one pixel
+                                         filled{3, 1, 2, 3},  // within one byte
+                                         filled{6, 2, 1, 4},  // across two bytes
+                                         filled{5, 3, 3,
+                                                21},  // partial bytes at both ends, whole ones between
+                                         filled{16, 4, 5, 16},      // aligned on bytes
+                                         filled{700, 330, 18, 20},  // the screen's last columns and rows
+                                         filled{0, 10, 1, 720},     // a rule across the whole screen
+                                         filled{359, 0, 348, 1}));  // a rule down the whole screen
 
 }  // namespace

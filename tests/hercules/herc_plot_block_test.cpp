@@ -54,16 +54,16 @@ TEST_P(HercPlotBlock, LeavesMemoryAsPixelByPixelPlotting) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, HercPlotBlock,
-    testing::Values(block{0, 0, 1, 0, 1, 1},          // one pixel
-                    block{3, 1, 2, 0, 3, 1},          // within one byte
-                    block{5, 2, 3, 0, 8, 1},          // across two bytes
-                    block{8, 4, 4, 0, 16, 2},         // aligned on bytes
-                    block{13, 7, 11, 3, 29, 5},       // unaligned on both sides, rows past 8
-                    block{100, 50, 17, 9, 40, 7},     // starting inside the bitmap's second byte
-                    block{704, 330, 18, 0, 16, 2},    // the screen's last bytes and rows
-                    block{0, 0, 9, 7, 1, 1},          // the last bit of a one-byte row
-                    block{250, 99, 24, 1, 55, 8}));   // a glyph-sized block
+INSTANTIATE_TEST_SUITE_P(Shapes, HercPlotBlock,
+                         testing::Values(block{0, 0, 1, 0, 1, 1},     // one pixel
+                                         block{3, 1, 2, 0, 3, 1},     // within one byte
+                                         block{5, 2, 3, 0, 8, 1},     // across two bytes
+                                         block{8, 4, 4, 0, 16, 2},    // aligned on bytes
+                                         block{13, 7, 11, 3, 29, 5},  // unaligned on both sides, rows past 8
+                                         block{100, 50, 17, 9, 40,
+                                               7},  // starting inside the bitmap's second byte
+                                         block{704, 330, 18, 0, 16, 2},   // the screen's last bytes and rows
+                                         block{0, 0, 9, 7, 1, 1},         // the last bit of a one-byte row
+                                         block{250, 99, 24, 1, 55, 8}));  // a glyph-sized block
 
 }  // namespace

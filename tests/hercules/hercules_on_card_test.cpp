@@ -12,9 +12,9 @@ using namespace test_support;
 
 namespace {
 
-
 void plot_all(const std::set<point>& points) {
-    for (const auto& [x, y] : points) herc_plot(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), 1);
+    for (const auto& [x, y] : points)
+        herc_plot(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), 1);
 }
 
 TEST(HercOnCard, DetectsTheCardWithinTheStatusReads) {
@@ -45,7 +45,8 @@ TEST(HercOnCard, ClearAndTextModeShowNothingDrawn) {
     const platform::picture text = m.card.shown();
     EXPECT_EQ(text.mode, platform::screen_mode::text);
     EXPECT_EQ(text.height, 350);
-    for (const auto& [x, y] : lit_points(text)) EXPECT_TRUE(x < 9 && y < 14) << "only the cursor: " << x << ", " << y;
+    for (const auto& [x, y] : lit_points(text))
+        EXPECT_TRUE(x < 9 && y < 14) << "only the cursor: " << x << ", " << y;
 }
 
 TEST(HercOnCard, AWrongControllerTableShowsAWrongPicture) {
@@ -53,8 +54,8 @@ TEST(HercOnCard, AWrongControllerTableShowsAWrongPicture) {
         int reg;
         std::uint8_t value;
     };
-    for (const auto& f : {fault{1, 0x2C}, fault{1, 0x2E}, fault{6, 0x56}, fault{9, 0x01}, fault{9, 0x07},
-                          fault{13, 0x01}}) {
+    for (const auto& f :
+         {fault{1, 0x2C}, fault{1, 0x2E}, fault{6, 0x56}, fault{9, 0x01}, fault{9, 0x07}, fault{13, 0x01}}) {
         card_test_machine m;
         herc_graphics();
         plot_all(f_shape());

@@ -52,17 +52,18 @@ TEST_P(HercPlotLands, InItsByteAndBitOfPage0) {
 
 INSTANTIATE_TEST_SUITE_P(CornersAndBanks, HercPlotLands,
                          testing::Values(plotted_bit{0, 0, 0, 0x80}, plotted_bit{9, 5, 8283, 0x40},
-                                         plotted_bit{719, 347, 32405, 0x01},
-                                         plotted_bit{7, 2, 16384, 0x01},
-                                         plotted_bit{8, 3, 24577, 0x80},
-                                         plotted_bit{0, 4, 90, 0x80}));
+                                         plotted_bit{719, 347, 32405, 0x01}, plotted_bit{7, 2, 16384, 0x01},
+                                         plotted_bit{8, 3, 24577, 0x80}, plotted_bit{0, 4, 90, 0x80}));
 
 TEST(HercPlot, OffTheScreenChangesNothing) {
     test_machine m;
     fill_pattern(m.memory);
     const auto before = m.memory;
-    for (const auto& [x, y] : {std::pair<std::uint16_t, std::uint16_t>{720, 0}, {0, 348},
-                               {0xFFFF, 0}, {0, 0xFFFF}, {0x8000, 0x8000}}) {
+    for (const auto& [x, y] : {std::pair<std::uint16_t, std::uint16_t>{720, 0},
+                               {0, 348},
+                               {0xFFFF, 0},
+                               {0, 0xFFFF},
+                               {0x8000, 0x8000}}) {
         herc_plot(x, y, 1);
         herc_plot(x, y, 0);
     }
@@ -112,8 +113,7 @@ TEST(HercDetect, ReadsNoStatusWithoutAMonochromeDisplay) {
         int expected;
     };
     for (const auto& e : {equipment_case{0x0030, 1}, equipment_case{0xFFFF, 1}, equipment_case{0x0020, 0},
-                          equipment_case{0x0010, 0}, equipment_case{0x0000, 0},
-                          equipment_case{0xFFCF, 0}}) {
+                          equipment_case{0x0010, 0}, equipment_case{0x0000, 0}, equipment_case{0xFFCF, 0}}) {
         test_machine m;
         m.equipment = e.word;
         EXPECT_EQ(herc_detect(), e.expected) << std::hex << e.word;
@@ -133,7 +133,8 @@ TEST(HercGraphics, ProgramsTheCardAndClearsBothPages) {
 }
 
 TEST(HercGraphics, ControllerTablesHoldTheirValues) {
-    const std::uint8_t graphics[12] = {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02, 0x57, 0x57, 0x02, 0x03, 0x00, 0x00};
+    const std::uint8_t graphics[12] = {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02,
+                                       0x57, 0x57, 0x02, 0x03, 0x00, 0x00};
     const std::uint8_t text[12] = {0x61, 0x50, 0x52, 0x0F, 0x19, 0x06, 0x19, 0x19, 0x02, 0x0D, 0x0B, 0x0C};
     EXPECT_TRUE(std::equal(graphics, graphics + 12, crtc_graphics));
     EXPECT_TRUE(std::equal(text, text + 12, crtc_text));
@@ -144,8 +145,8 @@ TEST(HercText, ProgramsTheCardAndFillsPage0WithBlankCells) {
     fill_pattern(m.memory);
     const std::vector<std::uint8_t> page_1(m.memory.begin() + page_size, m.memory.end());
     herc_text();
-    const auto expected = concat(concat({{config_port, 0}, {mode_port, 0x00}}, crtc_writes(crtc_text)),
-                                 {{mode_port, 0x28}});
+    const auto expected =
+        concat(concat({{config_port, 0}, {mode_port, 0x00}}, crtc_writes(crtc_text)), {{mode_port, 0x28}});
     EXPECT_EQ(m.port_writes, expected);
     for (int i = 0; i < page_size; i += 2) {
         ASSERT_EQ(m.memory[i], 0x00) << i;

@@ -102,7 +102,8 @@ TEST(DamagedPk, RastersThatDescribeMoreThanTheirGlyph) {
         {"repeats past the last row", runs(4, 2, {4, 14, 2, 4}), "runs past its glyph"},
         {"a repeat count past 16 bits", runs(4, 2, {2, 14, 0, 0, 0, 8, 0, 0, 0, 2, 4}),
          "runs past its glyph"},
-        {"a run past 32 bits", runs(4, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15}),
+        {"a run past 32 bits",
+         runs(4, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15}),
          "runs past its glyph"},
         {"a repeat count past 32 bits",
          runs(4, 2, {2, 14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 2}),
@@ -116,10 +117,10 @@ TEST(DamagedPk, RastersThatDescribeMoreThanTheirGlyph) {
              return c;
          }(),
          "ends before its last row"},
-        {"nested repeat counts to the end of the file",
-         runs(4, 2, std::vector<int>(400000, 14)), "ends before its last row"},
-        {"zero nybbles to the end of the file",
-         runs(4, 2, std::vector<int>(10000, 0)), "ends before its last row"},
+        {"nested repeat counts to the end of the file", runs(4, 2, std::vector<int>(400000, 14)),
+         "ends before its last row"},
+        {"zero nybbles to the end of the file", runs(4, 2, std::vector<int>(10000, 0)),
+         "ends before its last row"},
     };
     for (const row& r : rows) {
         EXPECT_EQ(load_error(r.c), nameless_error_text("PK file " + path + ": raster of char 5 " + r.damage))

@@ -63,10 +63,9 @@ TEST(FontDefinition, HalfAndHigherMagstepsHaveTheirTrueFactors) {
         float factor;
     };
     const std::vector<row> rows = {
-        {1095, 1.095445f}, {1315, 1.314534f}, {1577, 1.577441f}, {1893, 1.892929f},
-        {2074, 2.0736f},   {2488, 2.48832f},  {2986, 2.985984f}, {2000, 2.0f},
-        {1200, 1.2f},      {1440, 1.44f},     {1000, 1.0f},      {1316, 1.316f},
-        {0, 0.0f},         {-500, -0.5f},
+        {1095, 1.095445f}, {1315, 1.314534f}, {1577, 1.577441f}, {1893, 1.892929f}, {2074, 2.0736f},
+        {2488, 2.48832f},  {2986, 2.985984f}, {2000, 2.0f},      {1200, 1.2f},      {1440, 1.44f},
+        {1000, 1.0f},      {1316, 1.316f},    {0, 0.0f},         {-500, -0.5f},
     };
     for (const row& r : rows) EXPECT_EQ(magstep_factor(r.m), r.factor) << r.m;
     EXPECT_NE(magstep_factor(1315), 1.315f);
@@ -74,8 +73,8 @@ TEST(FontDefinition, HalfAndHigherMagstepsHaveTheirTrueFactors) {
 
 TEST(FontDefinition, TheRecordHoldsTheDefinitionAndTheNameWithoutItsArea) {
     test_machine m;
-    const font_entry& f = define_from(m, 786432, 655360, "sys", "cmbx10",
-                                      "d:\\tex\\fonts\\pk\\288\\cmbx10.pk");
+    const font_entry& f =
+        define_from(m, 786432, 655360, "sys", "cmbx10", "d:\\tex\\fonts\\pk\\288\\cmbx10.pk");
     EXPECT_EQ(f.k, 4);
     EXPECT_EQ(f.c, 0x01020304u);
     EXPECT_EQ(f.s, 786432);
@@ -99,8 +98,8 @@ TEST(FontDefinition, TheFontDirectoryIsAPlainPrefix) {
 
 TEST(FontDefinition, AZeroByteEndsTheName) {
     test_machine m;
-    const font_entry& f = define_from(m, 655360, 655360, "", std::string("cm\0r10", 6),
-                                      "d:\\tex\\fonts\\pk\\240\\cm.pk");
+    const font_entry& f =
+        define_from(m, 655360, 655360, "", std::string("cm\0r10", 6), "d:\\tex\\fonts\\pk\\240\\cm.pk");
     EXPECT_EQ(f.font_name, "cm");
     EXPECT_EQ(dvi_input.dvi_file->get(), 0x8C);
 }
@@ -110,9 +109,9 @@ TEST(FontDefinition, SizesWithoutAUsableRatioGiveAResolutionThatIsNoFile) {
         std::int32_t s, d;
         const char* path;
     };
-    for (const row& r : {row{655360, 0, "d:\\tex\\fonts\\pk\\7864\\x.pk"},
-                         row{0, 0, "d:\\tex\\fonts\\pk\\0\\x.pk"},
-                         row{-655360, 655360, "d:\\tex\\fonts\\pk\\-238\\x.pk"}}) {
+    for (const row& r :
+         {row{655360, 0, "d:\\tex\\fonts\\pk\\7864\\x.pk"}, row{0, 0, "d:\\tex\\fonts\\pk\\0\\x.pk"},
+          row{-655360, 655360, "d:\\tex\\fonts\\pk\\-238\\x.pk"}}) {
         test_machine m;
         dvi_input.dvi_file = platform::memory_stream(fnt_def_rest(0, r.s, r.d, "", "x"));
         EXPECT_EQ(m.run_to_end([] { define_font(1); }), 1);

@@ -36,11 +36,19 @@ TEST(GlyphRaster, PackedNumbersTakeOneTwoOrManyNybbles) {
         int value;
     };
     const std::vector<row> rows = {
-        {8, {5}, 5},           {8, {8}, 8},           {8, {9, 3}, 12},
-        {8, {13, 15}, 88},     {8, {0, 1, 0}, 89},    {8, {0, 1, 2}, 91},
-        {8, {0, 0, 1, 0, 0}, 329},                    {0, {1, 0}, 1},
-        {13, {13}, 13},        {13, {0, 1, 0}, 14},   {0, {13, 15}, 208},
-        {8, {0, 0, 0, 8, 0, 0, 0}, 32841},            {8, {0, 0, 0, 9, 11, 15, 7}, 40000},
+        {8, {5}, 5},
+        {8, {8}, 8},
+        {8, {9, 3}, 12},
+        {8, {13, 15}, 88},
+        {8, {0, 1, 0}, 89},
+        {8, {0, 1, 2}, 91},
+        {8, {0, 0, 1, 0, 0}, 329},
+        {0, {1, 0}, 1},
+        {13, {13}, 13},
+        {13, {0, 1, 0}, 14},
+        {0, {13, 15}, 208},
+        {8, {0, 0, 0, 8, 0, 0, 0}, 32841},
+        {8, {0, 0, 0, 9, 11, 15, 7}, 40000},
         // Past 32 bits the value is held at the largest; every nybble is still read.
         {0, {0, 0, 0, 0, 0, 0, 0, 7, 15, 15, 15, 15, 15, 15, 15}, INT32_MAX},
         {0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, INT32_MAX},
@@ -62,12 +70,10 @@ TEST(GlyphRaster, RepeatCountsComeBeforeTheNumberTheyPrecede) {
         int value, repeat_count;
     };
     const std::vector<row> rows = {
-        {{15, 6}, 6, 1},
-        {{14, 3, 6}, 6, 3},
-        {{14, 10, 4, 6}, 6, 29},     // a repeat count of two nybbles
-        {{14, 14, 2, 3, 6}, 6, 3},   // a repeat count inside a repeat count
-        {{14, 15, 4, 6}, 6, 4},
-        {{15, 14, 5, 6}, 6, 5},      // the later count replaces the earlier
+        {{15, 6}, 6, 1},           {{14, 3, 6}, 6, 3},
+        {{14, 10, 4, 6}, 6, 29},                            // a repeat count of two nybbles
+        {{14, 14, 2, 3, 6}, 6, 3},                          // a repeat count inside a repeat count
+        {{14, 15, 4, 6}, 6, 4},    {{15, 14, 5, 6}, 6, 5},  // the later count replaces the earlier
     };
     for (const row& r : rows) {
         test_machine m;
@@ -158,7 +164,8 @@ TEST(GlyphRaster, EveryEncodingOfAGlyphDecodesAlike) {
             const auto w = static_cast<int>(shape.front().size());
             EXPECT_EQ(glyph_rows(g.raster, w, static_cast<int>(shape.size())), shape) << "dyn_f " << dyn_f;
             EXPECT_EQ(std::vector<std::uint8_t>(g.raster, g.raster + bitmap_bytes(g.width, g.height)),
-                      glyph_bytes(shape)) << "dyn_f " << dyn_f;
+                      glyph_bytes(shape))
+                << "dyn_f " << dyn_f;
         }
     }
 }

@@ -12,8 +12,8 @@ namespace {
 
 const std::vector<std::uint8_t> some_raster = {0xA1, 0xB2, 0xC3};
 
-pk_char char_with(std::uint32_t cc, std::uint32_t w, std::uint32_t h, std::int32_t hoff,
-                  std::int32_t voff, int dyn_f, bool turn_on, std::int32_t tfm) {
+pk_char char_with(std::uint32_t cc, std::uint32_t w, std::uint32_t h, std::int32_t hoff, std::int32_t voff,
+                  int dyn_f, bool turn_on, std::int32_t tfm) {
     pk_char c;
     c.cc = cc;
     c.w = w;
@@ -56,12 +56,15 @@ TEST(PkDirectory, EachHeaderFormFillsItsEntryAndStepsOverTheRaster) {
         expected_entry e;
     };
     const std::vector<row> rows = {
-        {pk_form::short_form, char_with(65, 11, 7, -3, 120, 14, false, 524288),
+        {pk_form::short_form,
+         char_with(65, 11, 7, -3, 120, 14, false, 524288),
          {65, 11, 7, -3, 120, 14, 0, 327680}},
-        {pk_form::extended_short, char_with(200, 300, 2, -1000, 700, 3, true, -524288),
+        {pk_form::extended_short,
+         char_with(200, 300, 2, -1000, 700, 3, true, -524288),
          {200, 300, 2, -1000, 700, 3, 1, -327680}},
         // Four-byte code 0, 0, 0, 65; of w, h, hoff and voff only the low 16 bits count.
-        {pk_form::long_form, char_with(65, 0x10003, 5, -70000, 70000, 0, true, 3 << 20),
+        {pk_form::long_form,
+         char_with(65, 0x10003, 5, -70000, 70000, 0, true, 3 << 20),
          {65, 3, 5, -4464, 4464, 0, 1, 3 * 655360}},
     };
     for (const row& r : rows) {
@@ -83,7 +86,8 @@ TEST(PkDirectory, WidthsAreTruncatedTowardsZero) {
     for (const row r : {row{524288, 327680}, row{1, 0}, row{-1, 0}, row{-3, -1}, row{1 << 20, 655360},
                         row{(1 << 23) - 1, 5242879}}) {
         test_machine m;
-        const font_entry& f = define_test_font(m, 1, "widths", pk_font({char_with(1, 1, 1, 0, 0, 14, false, r.tfm)}));
+        const font_entry& f =
+            define_test_font(m, 1, "widths", pk_font({char_with(1, 1, 1, 0, 0, 14, false, r.tfm)}));
         EXPECT_EQ(tfm_width(f, f.glyphs->chars[1]), r.tfm_width) << "tfm " << r.tfm;
     }
 }

@@ -130,8 +130,8 @@ class RealFonts : public testing::TestWithParam<std::tuple<int, const char*>> {}
 
 TEST_P(RealFonts, EveryGlyphDecodesAsPktypeListsIt) {
     const auto [dpi, name] = GetParam();
-    const std::string base = std::string(DVIPEEK_SOURCE_DIR) + "/tests/fixtures/pk/" +
-                             std::to_string(dpi) + "/" + name;
+    const std::string base =
+        std::string(DVIPEEK_SOURCE_DIR) + "/tests/fixtures/pk/" + std::to_string(dpi) + "/" + name;
     const listing expected = read_listing(base + ".pktype.txt");
     ASSERT_FALSE(expected.glyphs.empty());
 
@@ -158,11 +158,13 @@ TEST_P(RealFonts, EveryGlyphDecodesAsPktypeListsIt) {
         EXPECT_EQ(c.x_offset, g.x_offset) << "code " << g.code;
         EXPECT_EQ(c.y_offset, g.y_offset) << "code " << g.code;
         EXPECT_EQ(c.dyn_f, g.dyn_f) << "code " << g.code;
-        EXPECT_EQ(tfm_width(font, c), static_cast<std::int32_t>(g.tfm * (s / 1048576.0))) << "code " << g.code;
+        EXPECT_EQ(tfm_width(font, c), static_cast<std::int32_t>(g.tfm * (s / 1048576.0)))
+            << "code " << g.code;
         ASSERT_EQ(load_glyph(c), 1) << "code " << g.code;
         EXPECT_EQ(glyph_rows(c.raster, c.width, c.height), g.rows) << "code " << g.code;
         EXPECT_EQ(std::vector<std::uint8_t>(c.raster, c.raster + bitmap_bytes(c.width, c.height)),
-                  glyph_bytes(g.rows)) << "fill bits of code " << g.code;
+                  glyph_bytes(g.rows))
+            << "fill bits of code " << g.code;
     }
     EXPECT_EQ(m.err, "");
 }

@@ -59,7 +59,7 @@ TEST(Revamp, TheReferenceRowBeginsAGroupOfThreeRows) {
     const rows_t black_4x3 = {"****", "****", "****"};
     const std::vector<row> rows = {
         {{{"**..", "*...", "....", "..**"}, 1, 2}, 2, 2, 1, {3, 0, 0, 2}},
-        {{black_4x3, 0, 3}, 2, 1, 1, {6, 6}},      // standing on its baseline
+        {{black_4x3, 0, 3}, 2, 1, 1, {6, 6}},  // standing on its baseline
         {{black_4x3, 0, -1}, 2, 2, 0, {4, 4, 2, 2}},
         {{black_4x3, 0, 7}, 2, 2, 3, {2, 2, 4, 4}},  // well above the baseline
         {{black_4x3, 0, -6}, 2, 3, -2, {6, 6, 0, 0, 0, 0}},
@@ -85,7 +85,7 @@ TEST(Revamp, TheThresholdDecidesWhichCellsAreBlack) {
         std::vector<std::uint8_t> bytes;
     };
     for (const row& r : {row{0, {0xC0, 0xC0}}, row{1, {0x80, 0x40}}, row{2, {0x80, 0x40}},
-                        row{3, {0x80, 0x00}}, row{4, {0x00, 0x00}}}) {
+                         row{3, {0x80, 0x00}}, row{4, {0x00, 0x00}}}) {
         test_machine m;
         std::vector<std::uint8_t> bitmap;
         const char_entry g = reduced(source, bitmap, r.threshold);
@@ -124,8 +124,8 @@ TEST(Revamp, AnEmptyGlyphGivesAnEmptyReducedGlyph) {
 TEST(Revamp, TheReducedGlyphOfAWideBlackBarIsBlackToItsLastColumn) {
     test_machine m;
     std::vector<std::uint8_t> bitmap;
-    const char_entry g = reduced({{std::string(19, '*'), std::string(19, '*'), std::string(19, '*')}, 0, 3},
-                                 bitmap, 2);
+    const char_entry g =
+        reduced({{std::string(19, '*'), std::string(19, '*'), std::string(19, '*')}, 0, 3}, bitmap, 2);
     ASSERT_EQ(g.width, 10);
     EXPECT_EQ(g.small_raster[0], 0xFF);
     EXPECT_EQ(g.small_raster[1], 0xC0);  // the fill bits after column 10 stay clear

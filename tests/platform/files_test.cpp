@@ -54,16 +54,16 @@ TEST(TexDriveNames, ServesTheFormDirectoryDpiNamePkOnly) {
     const std::pair<const char*, std::optional<font>> rows[] = {
         {"d:\\tex\\fonts\\pk\\240\\cmr10.pk", font{"cmr10", 240}},
         {"d:/own/dir/288/ec-lmr10.pk", font{"ec-lmr10", 288}},
-        {"d:120\\cmr10.pk", font{"cmr10", 120}},                // the number right after the drive
+        {"d:120\\cmr10.pk", font{"cmr10", 120}},  // the number right after the drive
         {"d:\\pk\\65535\\x.pk", font{"x", 65535}},
         {"d:\\tex\\fonts\\pk240\\cmr10.pk", std::nullopt},  // FONTDIR without its separator
-        {"d:\\pk\\-238\\cmr10.pk", std::nullopt},             // no such resolution
+        {"d:\\pk\\-238\\cmr10.pk", std::nullopt},           // no such resolution
         {"d:\\pk\\0\\cmr10.pk", std::nullopt},
         {"d:\\pk\\0240\\cmr10.pk", std::nullopt},
         {"d:\\pk\\65536\\cmr10.pk", std::nullopt},
         {"d:\\pk\\240\\cmr10.tfm", std::nullopt},
         {"d:\\pk\\240\\.pk", std::nullopt},
-        {"d:\\pk\\240\\-x.pk", std::nullopt},                 // an option to mktexpk
+        {"d:\\pk\\240\\-x.pk", std::nullopt},  // an option to mktexpk
         {"d:\\pk\\240\\a b.pk", std::nullopt},
         {"d:\\pk\\240\\a\x1b.pk", std::nullopt},
         {"d:\\pk\\240\\c:x.pk", std::nullopt},
@@ -77,7 +77,8 @@ TEST(TexDriveNames, ServesTheFormDirectoryDpiNamePkOnly) {
 class HostFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::ofstream(path_, std::ios::binary).write(content_.data(), static_cast<std::streamsize>(content_.size()));
+        std::ofstream(path_, std::ios::binary)
+            .write(content_.data(), static_cast<std::streamsize>(content_.size()));
     }
     const tooling::scratch_directory dir_;
     const std::filesystem::path path_ = dir_.path() / "file";

@@ -12,11 +12,7 @@ using namespace test_support;
 namespace {
 
 const std::vector<std::string> letter_f = {
-    "*****",
-    "*....",
-    "****.",
-    "*....",
-    "*....",
+    "*****", "*....", "****.", "*....", "*....",
 };
 const std::vector<std::string> block10 = std::vector<std::string>(10, "**********");
 constexpr std::int32_t tfm_20_pixels = 1263008;  // 20 pixels at 10 points
@@ -90,9 +86,8 @@ TEST(Characters, ColumnsOffTheRightEdgeAreDropped) {
 }
 
 TEST(Characters, SetAdvancesAndPutDoesNot) {
-    const auto o = run_page([](dvi_writer& w) {
-        w.down(50 * v_unit).set(1, 'B').put(1, 'B').set_char('B').set(2, 'B');
-    });
+    const auto o = run_page(
+        [](dvi_writer& w) { w.down(50 * v_unit).set(1, 'B').put(1, 'B').set_char('B').set(2, 'B'); });
     // Blocks at columns 0, 20 (put and set at the same place) and 40.
     EXPECT_EQ(lit_in_row(o.frame, 122), 30);
     EXPECT_TRUE(frame_lit(o.frame, 49, 122));
@@ -117,11 +112,13 @@ TEST(Characters, MissingCharactersEndTheRunWhereverTheyStand) {
     auto missing = [](std::int32_t code, std::int32_t down) {
         return [=](dvi_writer& w) { w.down(down).set(2, static_cast<std::uint32_t>(code)); };
     };
-    EXPECT_EQ(run_page(missing('C', 0)).err, "\ndvipeek: Err-- Char 67 not found in fonts/120\\test.pk\n\n\n");
+    EXPECT_EQ(run_page(missing('C', 0)).err,
+              "\ndvipeek: Err-- Char 67 not found in fonts/120\\test.pk\n\n\n");
     EXPECT_EQ(run_page(missing('C', 5000 * v_unit)).err,
               "\ndvipeek: Err-- Char 67 not found in fonts/120\\test.pk\n\n\n");
     // Codes beyond the 256 a font holds are never looked up outside it.
-    EXPECT_EQ(run_page(missing(300, 0)).err, "\ndvipeek: Err-- Char 300 not found in fonts/120\\test.pk\n\n\n");
+    EXPECT_EQ(run_page(missing(300, 0)).err,
+              "\ndvipeek: Err-- Char 300 not found in fonts/120\\test.pk\n\n\n");
 }
 
 TEST(Characters, ReducedGlyphsComeFromTheDoubledResolution) {

@@ -96,8 +96,8 @@ TEST(Interpreter, RulesReachUpwardsFromTheRowAboveTheReferencePoint) {
 
 TEST(Interpreter, RuleSizesRoundUp) {
     const auto o = run(page([](dvi_writer& w) {
-        w.down(100 * v_unit).put_rule(1, 1);                   // one pixel
-        w.down(100 * v_unit).put_rule(v_unit + 1, h_unit + 1); // two by two
+        w.down(100 * v_unit).put_rule(1, 1);                    // one pixel
+        w.down(100 * v_unit).put_rule(v_unit + 1, h_unit + 1);  // two by two
     }));
     ASSERT_EQ(o.frames.size(), 1u);
     EXPECT_EQ(lit_in_row(o.frames[0], 171), 1);

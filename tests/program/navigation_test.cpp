@@ -75,20 +75,26 @@ TEST(Navigation, KeysInFileOrder) {
         std::vector<view> views;  // at every wait for a key
     };
     const std::vector<row> rows = {
-        {"Space through the bands", {platform::key::space, platform::key::space, platform::key::space, platform::key::space},
+        {"Space through the bands",
+         {platform::key::space, platform::key::space, platform::key::space, platform::key::space},
          {v{0, 1}, v{1, 1}, v{2, 1}, v{0, 2}, v{1, 2}}},
         {"Down, Escape, letters and Page Down act as Space",
          {platform::key::down, esc, letter_a, page_down},
          {v{0, 1}, v{1, 1}, v{2, 1}, v{0, 2}, v{1, 2}}},
-        {"Enter leaves the page from any band", {platform::key::space, platform::key::enter, platform::key::enter},
+        {"Enter leaves the page from any band",
+         {platform::key::space, platform::key::enter, platform::key::enter},
          {v{0, 1}, v{1, 1}, v{0, 2}, v{0, 3}}},
-        {"Up goes round the bands upwards", {platform::key::up, platform::key::up, platform::key::up},
+        {"Up goes round the bands upwards",
+         {platform::key::up, platform::key::up, platform::key::up},
          {v{0, 1}, v{2, 1}, v{1, 1}, v{0, 1}}},
-        {"Backspace goes to the preceding page", {platform::key::enter, platform::key::space, platform::key::backspace},
+        {"Backspace goes to the preceding page",
+         {platform::key::enter, platform::key::space, platform::key::backspace},
          {v{0, 1}, v{0, 2}, v{1, 2}, v{0, 1}}},
-        {"Backspace on the first page draws it again", {platform::key::space, platform::key::backspace},
+        {"Backspace on the first page draws it again",
+         {platform::key::space, platform::key::backspace},
          {v{0, 1}, v{1, 1}, v{0, 1}}},
-        {"after the last page the program ends", {platform::key::enter, platform::key::enter, platform::key::enter}, 
+        {"after the last page the program ends",
+         {platform::key::enter, platform::key::enter, platform::key::enter},
          {v{0, 1}, v{0, 2}, v{0, 3}}},
     };
     for (const auto& r : rows) {
@@ -113,9 +119,9 @@ TEST(Navigation, TheViewToldBeforeEachWaitIsTheOneShown) {
     const auto told = [](std::int16_t page, int band, bool shifted) {
         return platform::view_hint{"doc.dvi", page, band, shifted};
     };
-    EXPECT_EQ(m.views, (std::vector<platform::view_hint>{told(7, 1, false), told(7, 2, false), told(7, 1, false),
-                                                         told(8, 1, false), told(8, 1, true), told(8, 2, true),
-                                                         told(8, 2, false), told(7, 1, false)}));
+    EXPECT_EQ(m.views, (std::vector<platform::view_hint>{
+                           told(7, 1, false), told(7, 2, false), told(7, 1, false), told(8, 1, false),
+                           told(8, 1, true), told(8, 2, true), told(8, 2, false), told(7, 1, false)}));
     ASSERT_EQ(m.frames.size(), m.views.size());
     for (std::size_t i = 0; i < m.views.size(); ++i) {
         if (m.views[i].shifted) continue;  // the short rules are off the screen then
@@ -133,14 +139,22 @@ TEST(Navigation, KeysInReverseOrder) {
     };
     const std::vector<row> rows = {
         {"Enter goes to the preceding page and ends after the first",
-         {platform::key::enter, platform::key::enter, platform::key::enter}, {v{0, 3}, v{0, 2}, v{0, 1}}, 3},
-        {"Backspace does the same", {platform::key::backspace, platform::key::backspace, platform::key::backspace},
-         {v{0, 3}, v{0, 2}, v{0, 1}}, 3},
-        {"Space runs through the bands, then back", {platform::key::space, platform::key::space, platform::key::space},
-         {v{0, 3}, v{1, 3}, v{2, 3}, v{0, 2}}, 4},
+         {platform::key::enter, platform::key::enter, platform::key::enter},
+         {v{0, 3}, v{0, 2}, v{0, 1}},
+         3},
+        {"Backspace does the same",
+         {platform::key::backspace, platform::key::backspace, platform::key::backspace},
+         {v{0, 3}, v{0, 2}, v{0, 1}},
+         3},
+        {"Space runs through the bands, then back",
+         {platform::key::space, platform::key::space, platform::key::space},
+         {v{0, 3}, v{1, 3}, v{2, 3}, v{0, 2}},
+         4},
         {"an arrow that leaves the top band redraws the page",
-         {platform::key::space, platform::key::up, platform::key::right, platform::key::left, platform::key::enter},
-         {v{0, 3}, v{1, 3}, v{0, 3}}, 6},
+         {platform::key::space, platform::key::up, platform::key::right, platform::key::left,
+          platform::key::enter},
+         {v{0, 3}, v{1, 3}, v{0, 3}},
+         6},
     };
     for (const auto& r : rows) {
         const auto s = run(doc, r.keys, {"-r"});
@@ -178,12 +192,15 @@ TEST(Navigation, PageSelection) {
 
 TEST(Navigation, BackspaceReadsThroughAnUnselectedPage) {
     const std::vector<view> expected = {v{0, 1}, v{0, 3}, v{0, 3}};
-    const auto t = run(document({1, 2, 3}), {platform::key::enter, platform::key::backspace, platform::key::q}, {"-x", "1", "-x", "3"});
+    const auto t =
+        run(document({1, 2, 3}), {platform::key::enter, platform::key::backspace, platform::key::q},
+            {"-x", "1", "-x", "3"});
     EXPECT_EQ(t.views, expected);
 }
 
 TEST(Navigation, BellBeforeEveryWaitAndQEndsAtOnce) {
-    const auto s = run(document({1, 2}), {platform::key::space, platform::key::enter, platform::key::q}, {"-x", "2", "-x", "1"});
+    const auto s = run(document({1, 2}), {platform::key::space, platform::key::enter, platform::key::q},
+                       {"-x", "2", "-x", "1"});
     EXPECT_EQ(s.status, 1);
     EXPECT_EQ(s.out, "\aHit <CR> to begin preview...\n\a\a\a");
     EXPECT_EQ(s.views.size(), 3u);
@@ -218,7 +235,7 @@ TEST(Navigation, RightArrowShiftsTheViewUntilLeft) {
             return -1;
         };
         EXPECT_EQ(first_lit(m.frames[0]), 700);
-        EXPECT_EQ(lit_in_row(m.frames[0], 71), 20);  // columns 700 to 719
+        EXPECT_EQ(lit_in_row(m.frames[0], 71), 20);         // columns 700 to 719
         EXPECT_EQ(first_lit(m.frames[1]), r.first_column);  // the same band, shifted
         EXPECT_EQ(first_lit(m.frames[2]), r.first_column);  // the shift stays on the next page
         EXPECT_EQ(first_lit(m.frames[3]), 700);             // until Left
@@ -269,9 +286,10 @@ TEST(Navigation, DamagedBackPointersInReverseOrderEndWithAMessage) {
         std::vector<view> views;
         for (const auto& f : m.frames) views.push_back(view_of(f));
         EXPECT_EQ(views, r.views);
-        EXPECT_EQ(m.err, r.bad_pointer ? "\ndvipeek: Err-- Bad back pointer " + std::to_string(*r.bad_pointer) +
-                                             " in DVI file: it does not lead to an earlier page\n\n"
-                                       : std::string());
+        EXPECT_EQ(m.err, r.bad_pointer
+                             ? "\ndvipeek: Err-- Bad back pointer " + std::to_string(*r.bad_pointer) +
+                                   " in DVI file: it does not lead to an earlier page\n\n"
+                             : std::string());
     }
     // Pages not selected are left through their pointers too.
     test_machine m;

@@ -57,9 +57,15 @@ run_result run(int count, std::vector<std::uint8_t> same, std::vector<dvi_font_d
     m.files["fonts/240\\same.pk"] = std::move(same);
     m.files["fonts/240\\other.pk"] = font_file();
     m.keys = {'q'};
-    run_result r{run_program(m, {"-b", "doc"}), m.err, m.opened, {}, fonts.bitmaps.size(),
-                 m.frames.empty() ? std::vector<std::uint8_t>{} : m.frames[0], {}};
-    for (int i = 0; i < pk_files.open_font_count; ++i) r.use_counts.push_back(pk_files.open_font_table[i].use_count);
+    run_result r{run_program(m, {"-b", "doc"}),
+                 m.err,
+                 m.opened,
+                 {},
+                 fonts.bitmaps.size(),
+                 m.frames.empty() ? std::vector<std::uint8_t>{} : m.frames[0],
+                 {}};
+    for (int i = 0; i < pk_files.open_font_count; ++i)
+        r.use_counts.push_back(pk_files.open_font_table[i].use_count);
     for (const font_entry* f = fonts.font_list; f != nullptr; f = f->next) {
         if (f->glyphs != nullptr) r.a_widths[f->k] = tfm_width(*f, f->glyphs->chars['A']);
     }
@@ -94,16 +100,16 @@ TEST(SharedFontFiles, GlyphsAreDecodedOncePerFileAndTheTableWorksAsForDistinctFi
 TEST(SharedFontFiles, EachDefinitionKeepsItsOwnSizeAndChecks) {
     // The same file at the same resolution, through sizes twice as large: the characters
     // advance twice as far.
-    const auto twice = [](std::int32_t k) {
-        return dvi_font_def{k, 0, 2 * 655360, 2 * 655360, "", "same"};
-    };
+    const auto twice = [](std::int32_t k) { return dvi_font_def{k, 0, 2 * 655360, 2 * 655360, "", "same"}; };
     const auto r = run(1, font_file(), {twice(2)});
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.a_widths, (std::map<std::int32_t, std::int32_t>{{0, 789380}, {1, 789380}, {2, 2 * 789380}}));
 
     // A checksum that differs, and differing resolutions, are told for every definition.
-    const auto mismatch = run(2, font_file(pk_ppp_240, 77), {dvi_font_def{3, 78, 655360, 655360, "", "same"}});
-    EXPECT_EQ(mismatch.err, "\ndvipeek: Err-- font \"fonts/240\\same.pk\",\nhas checksum = 77,\ndvi checksum = 78\n\n");
+    const auto mismatch =
+        run(2, font_file(pk_ppp_240, 77), {dvi_font_def{3, 78, 655360, 655360, "", "same"}});
+    EXPECT_EQ(mismatch.err,
+              "\ndvipeek: Err-- font \"fonts/240\\same.pk\",\nhas checksum = 77,\ndvi checksum = 78\n\n");
     const auto differ = run(3, font_file(pk_ppp_240 + 1));
     EXPECT_EQ(differ.err, "fonts/240\\same.pk\nfonts/240\\same.pk\nfonts/240\\same.pk\n");
 }

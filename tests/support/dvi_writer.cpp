@@ -12,8 +12,8 @@ dvi_writer& dvi_writer::text(const std::string& s) {
     return *this;
 }
 
-dvi_writer& dvi_writer::pre(std::int32_t num, std::int32_t den, std::int32_t mag,
-                            const std::string& comment, int format) {
+dvi_writer& dvi_writer::pre(std::int32_t num, std::int32_t den, std::int32_t mag, const std::string& comment,
+                            int format) {
     op(dvi_op::pre).u(1, static_cast<std::uint32_t>(format));
     u(4, static_cast<std::uint32_t>(num)).u(4, static_cast<std::uint32_t>(den));
     u(4, static_cast<std::uint32_t>(mag));

@@ -29,9 +29,8 @@ public:
     dvi_writer& op(int opcode) { return u(1, static_cast<std::uint32_t>(opcode)); }
     dvi_writer& text(const std::string& s);
 
-    dvi_writer& pre(std::int32_t num = tex_num, std::int32_t den = tex_den,
-                    std::int32_t mag = 1000, const std::string& comment = "dvi_writer",
-                    int format = 2);
+    dvi_writer& pre(std::int32_t num = tex_num, std::int32_t den = tex_den, std::int32_t mag = 1000,
+                    const std::string& comment = "dvi_writer", int format = 2);
     // bop with count0 (the other nine counts 0) and the pointer to the previous bop.
     dvi_writer& bop(std::int32_t count0);
     dvi_writer& eop() { return op(dvi_op::eop); }

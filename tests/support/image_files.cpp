@@ -28,7 +28,8 @@ std::optional<platform::picture> read_pbm(const std::vector<std::uint8_t>& file)
     if (magic != "P4" || !header || header.get() != '\n') return std::nullopt;
     const auto start = static_cast<std::size_t>(header.tellg());
     if (file.size() - start != static_cast<std::size_t>(shown.stride()) * shown.height) return std::nullopt;
-    for (std::size_t i = start; i < file.size(); ++i) shown.bits.push_back(static_cast<std::uint8_t>(~file[i]));
+    for (std::size_t i = start; i < file.size(); ++i)
+        shown.bits.push_back(static_cast<std::uint8_t>(~file[i]));
     if (shown.width % 8 != 0) {  // the padding must be zero in the file, so set here
         const auto padding = static_cast<std::uint8_t>(0xFF >> (shown.width % 8));
         for (int y = 0; y < shown.height; ++y) {
@@ -40,7 +41,9 @@ std::optional<platform::picture> read_pbm(const std::vector<std::uint8_t>& file)
     return shown;
 }
 
-platform::picture read_pbm_file(const std::string& path) { return read_pbm(file_bytes(path)).value_or(platform::picture{}); }
+platform::picture read_pbm_file(const std::string& path) {
+    return read_pbm(file_bytes(path)).value_or(platform::picture{});
+}
 
 grey_image decode_png(const std::vector<std::uint8_t>& bytes) {
     grey_image result;
@@ -54,7 +57,8 @@ grey_image decode_png(const std::vector<std::uint8_t>& bytes) {
     result.width = static_cast<int>(image.width);
     result.height = static_cast<int>(image.height);
     result.pixels.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, result.pixels.data(), 0, nullptr)) result.error = image.message;
+    if (!png_image_finish_read(&image, nullptr, result.pixels.data(), 0, nullptr))
+        result.error = image.message;
     png_image_free(&image);
     return result;
 }

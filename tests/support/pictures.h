@@ -16,7 +16,8 @@ namespace test_support {
 using point = std::pair<int, int>;
 
 inline void light(platform::picture& shown, int x, int y) {
-    shown.bits[static_cast<std::size_t>(y * shown.stride() + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    shown.bits[static_cast<std::size_t>(y * shown.stride() + x / 8)] |=
+        static_cast<std::uint8_t>(0x80 >> (x % 8));
 }
 
 // A blank picture of the given size.
@@ -73,9 +74,9 @@ inline std::set<point> f_shape() {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) points.insert({x, y});
     };
-    fill(100, 140, 40, 300);  // stem
-    fill(140, 400, 40, 70);   // top bar
-    fill(140, 300, 150, 165); // middle bar, thinner and shorter
+    fill(100, 140, 40, 300);   // stem
+    fill(140, 400, 40, 70);    // top bar
+    fill(140, 300, 150, 165);  // middle bar, thinner and shorter
     return points;
 }
 

@@ -14,8 +14,8 @@ pk_writer& pk_writer::raw(const std::vector<std::uint8_t>& b) {
     return *this;
 }
 
-pk_writer& pk_writer::pre(std::uint32_t cs, std::int32_t hppp, std::int32_t vppp,
-                          const std::string& comment, int id) {
+pk_writer& pk_writer::pre(std::uint32_t cs, std::int32_t hppp, std::int32_t vppp, const std::string& comment,
+                          int id) {
     u(1, pk_pre).u(1, static_cast<std::uint32_t>(id)).u(1, static_cast<std::uint32_t>(comment.size()));
     bytes.insert(bytes.end(), comment.begin(), comment.end());
     u(4, 10u << 20).u(4, cs);
@@ -64,12 +64,10 @@ pk_writer& pk_writer::packet(pk_form form, const pk_char& c, std::optional<std::
 
 pk_writer& pk_writer::packet(const pk_char& c) {
     const auto raster = static_cast<std::int64_t>(c.raster.size());
-    const bool fits_byte = c.cc < 256 && c.w < 256 && c.h < 256 && c.hoff >= -128 &&
-                           c.hoff < 128 && c.voff >= -128 && c.voff < 128 &&
-                           c.escapement >= 0 && c.escapement < 256;
-    const bool fits_word = c.cc < 256 && c.w < 65536 && c.h < 65536 && c.hoff >= -32768 &&
-                           c.hoff < 32768 && c.voff >= -32768 && c.voff < 32768 &&
-                           c.escapement >= 0 && c.escapement < 65536;
+    const bool fits_byte = c.cc < 256 && c.w < 256 && c.h < 256 && c.hoff >= -128 && c.hoff < 128 &&
+                           c.voff >= -128 && c.voff < 128 && c.escapement >= 0 && c.escapement < 256;
+    const bool fits_word = c.cc < 256 && c.w < 65536 && c.h < 65536 && c.hoff >= -32768 && c.hoff < 32768 &&
+                           c.voff >= -32768 && c.voff < 32768 && c.escapement >= 0 && c.escapement < 65536;
     if (fits_byte && 8 + raster < 1024) return packet(pk_form::short_form, c);
     if (fits_word && 13 + raster < 196608) return packet(pk_form::extended_short, c);
     return packet(pk_form::long_form, c);
@@ -120,8 +118,7 @@ std::vector<int> packed_nybbles(int value, int dyn_f) {
 
 namespace {
 
-std::vector<std::uint8_t> runs_raster(const std::vector<std::string>& rows, int dyn_f,
-                                      bool& turn_on) {
+std::vector<std::uint8_t> runs_raster(const std::vector<std::string>& rows, int dyn_f, bool& turn_on) {
     std::vector<bool> pixels;
     for (const auto& row : rows) {
         for (const char pixel : row) pixels.push_back(pixel == '*');
@@ -140,8 +137,8 @@ std::vector<std::uint8_t> runs_raster(const std::vector<std::string>& rows, int 
 
 }  // namespace
 
-pk_char glyph_char(std::uint32_t cc, const std::vector<std::string>& rows, int dyn_f,
-                   std::int32_t hoff, std::int32_t voff, std::int32_t tfm) {
+pk_char glyph_char(std::uint32_t cc, const std::vector<std::string>& rows, int dyn_f, std::int32_t hoff,
+                   std::int32_t voff, std::int32_t tfm) {
     pk_char c;
     c.cc = cc;
     c.dyn_f = dyn_f;

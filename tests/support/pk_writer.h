@@ -19,8 +19,8 @@ enum class pk_form { short_form, extended_short, long_form };
 
 struct pk_char {
     std::uint32_t cc = 0;
-    int dyn_f = 14;          // 14: raster is a plain bitmap; 0 to 13: packed runs
-    bool turn_on = false;    // the first run is black
+    int dyn_f = 14;        // 14: raster is a plain bitmap; 0 to 13: packed runs
+    bool turn_on = false;  // the first run is black
     std::int32_t tfm = 0;
     std::int32_t escapement = 0;  // dm, or dx (dy is 0)
     std::uint32_t w = 0, h = 0;
@@ -37,9 +37,8 @@ public:
     pk_writer& u(int n, std::uint32_t value);
     pk_writer& raw(const std::vector<std::uint8_t>& b);
 
-    pk_writer& pre(std::uint32_t cs = 0, std::int32_t hppp = pk_ppp_240,
-                   std::int32_t vppp = pk_ppp_240, const std::string& comment = "pk_writer",
-                   int id = pk_id);
+    pk_writer& pre(std::uint32_t cs = 0, std::int32_t hppp = pk_ppp_240, std::int32_t vppp = pk_ppp_240,
+                   const std::string& comment = "pk_writer", int id = pk_id);
     // A character packet in the given form; pl is the true length unless given, which
     // damages the packet when it is wrong.
     pk_writer& packet(pk_form form, const pk_char& c, std::optional<std::int64_t> pl = {});

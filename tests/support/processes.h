@@ -51,6 +51,7 @@ bool tool_found(const std::string& name);
 
 // Asks until the answer is yes or the time is up; the last answer. The limit only guards
 // against a hang: it is generous, so that a heavily loaded machine is not taken for a fault.
-bool wait_until(const std::function<bool()>& ready, std::chrono::milliseconds limit = std::chrono::seconds(60));
+bool wait_until(const std::function<bool()>& ready,
+                std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 }  // namespace test_support

@@ -103,8 +103,7 @@ process_run run_process(const std::vector<std::string>& argv, const std::string&
         return run;
     }
     int wait_status = 0;
-    while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {}
     run.started = true;
     run.status = exit_status(wait_status);
     run.out = read_whole(out);
@@ -125,8 +124,8 @@ std::vector<std::string> environment_with(const std::map<std::string, std::strin
 }
 
 background_process::background_process(const std::vector<std::string>& argv,
-                                       const std::vector<std::string>& environment, const std::string& out_path,
-                                       const std::string& err_path) {
+                                       const std::vector<std::string>& environment,
+                                       const std::string& out_path, const std::string& err_path) {
     int input[2];
     if (pipe(input) != 0) return;
     spawn_actions actions;

@@ -32,7 +32,8 @@ const char* const help_text =
     "listing that cannot be written.\n";
 
 const char* const version_text =
-    "dvipeek-fonts (dvipeek) " DVIPEEK_VERSION "\n"
+    "dvipeek-fonts (dvipeek) " DVIPEEK_VERSION
+    "\n"
     "The PK fonts that dvipeek needs for a DVI file, from the TeX installation.\n";
 
 namespace {

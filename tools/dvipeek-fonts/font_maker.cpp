@@ -45,8 +45,7 @@ std::string why_not_made(const platform::tex_font_made& made, const std::string&
         case platform::font_trouble::no_source:
             return "no Metafont source or Type 1 font for " + font_name + " in the TeX installation";
         case platform::font_trouble::not_made:
-        case platform::font_trouble::none:
-            break;
+        case platform::font_trouble::none: break;
     }
     return made.reason;
 }
@@ -98,13 +97,14 @@ int open_resolution_directory(const std::string& make_dir, const std::string& dp
 
 // Through a fresh file beside the target, renamed over it (platform::replace_file): a
 // failure leaves no half font where the previewer would open it.
-std::string write_into_place(const std::vector<std::uint8_t>& bytes, int directory, const std::string& file_name,
-                             const std::string& shown_directory) {
+std::string write_into_place(const std::vector<std::uint8_t>& bytes, int directory,
+                             const std::string& file_name, const std::string& shown_directory) {
     const platform::file_replacement replaced = platform::replace_file(directory, file_name, bytes, true);
     const std::string reason = std::strerror(replaced.error);
     switch (replaced.step) {
         case platform::file_replacement::done: return {};
-        case platform::file_replacement::naming: return "cannot find a free temporary name in " + shown_directory;
+        case platform::file_replacement::naming:
+            return "cannot find a free temporary name in " + shown_directory;
         case platform::file_replacement::creating:
         case platform::file_replacement::writing: return "cannot write in " + shown_directory + ": " + reason;
         case platform::file_replacement::renaming:

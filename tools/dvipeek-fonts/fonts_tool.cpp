@@ -74,8 +74,8 @@ private:
         ++counts_.missing;
     }
     bool present(const needed_font& font) {
-        const auto file =
-            platform::host_file_for(font.pk_path, scripted::host_environment, tex_drive_on_ ? &tex_ : nullptr, false);
+        const auto file = platform::host_file_for(font.pk_path, scripted::host_environment,
+                                                  tex_drive_on_ ? &tex_ : nullptr, false);
         return file && platform::open_host_file(file->path) != nullptr;
     }
 
@@ -107,7 +107,8 @@ void font_run::handle(const needed_font& font) {
     if (!request_.make_dir) {
         report("missing", font);
         missing_on_tex_drive_ =
-            missing_on_tex_drive_ || (tex_drive_on_ && platform::on_tex_drive(font.pk_path, scripted::host_environment));
+            missing_on_tex_drive_ ||
+            (tex_drive_on_ && platform::on_tex_drive(font.pk_path, scripted::host_environment));
         ++counts_.missing;
         return;
     }
@@ -141,8 +142,9 @@ void font_run::summarize() {
 
 // A word as the shell reads it back: quoted unless it holds only plain characters.
 std::string shell_word(const std::string& text) {
-    const bool plain = !text.empty() && text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                                "0123456789_./~:@%+=,-") == std::string::npos;
+    const bool plain = !text.empty() && text.find_first_not_of(
+                                            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                            "0123456789_./~:@%+=,-") == std::string::npos;
     if (plain) return text;
     std::string quoted = "'";
     for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -154,7 +156,8 @@ void tell_how_to_preview(const fonts_request& request, const std::string& font_d
     const bool screen_only = request.uses.size() == 1 && request.uses.front() == font_use::screen;
     for (const std::string& dvi_name : request.dvi_files) {
         out << "preview with: " << platform::printable_field(shell_word(font_dir_variable + ("=" + font_dir)))
-            << " dvipeek " << (screen_only ? "-s " : "") << platform::printable_field(shell_word(dvi_name)) << '\n';
+            << " dvipeek " << (screen_only ? "-s " : "") << platform::printable_field(shell_word(dvi_name))
+            << '\n';
     }
 }
 
@@ -174,7 +177,8 @@ int run_fonts_tool(int argc, char** argv, std::ostream& out, std::ostream& err) 
         case request_kind::usage_error: return usage_error(read, err);
         case request_kind::run: break;
     }
-    const platform::tex_drive_setting tex_drive = platform::read_tex_drive_setting(scripted::host_environment);
+    const platform::tex_drive_setting tex_drive =
+        platform::read_tex_drive_setting(scripted::host_environment);
     if (!tex_drive.error.empty()) {
         err << tool_name << ": " << platform::printable_field(tex_drive.error) << '\n';
         return trouble;

@@ -80,8 +80,6 @@ needed_fonts_read read_needed_fonts(const std::string& dvi_name, const std::stri
     return read;
 }
 
-bool font_name_leaves_directory(const std::string& font_name) {
-    return !name_stays_in_font_dir(font_name);
-}
+bool font_name_leaves_directory(const std::string& font_name) { return !name_stays_in_font_dir(font_name); }
 
 }  // namespace dvipeek_fonts

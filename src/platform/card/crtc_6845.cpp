@@ -41,9 +41,7 @@ void crtc_6845::write(std::uint8_t value) {
 
 int scan_lines_per_row(const crtc_registers& r) { return r[r9_max_scan_line_address] + 1; }
 
-int displayed_scan_lines(const crtc_registers& r) {
-    return r[r6_vertical_displayed] * scan_lines_per_row(r);
-}
+int displayed_scan_lines(const crtc_registers& r) { return r[r6_vertical_displayed] * scan_lines_per_row(r); }
 
 int frame_scan_lines(const crtc_registers& r) {
     return (r[r4_vertical_total] + 1) * scan_lines_per_row(r) + r[r5_vertical_total_adjust];

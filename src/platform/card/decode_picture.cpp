@@ -9,7 +9,7 @@ namespace {
 constexpr int pixels_per_clock = 16;  // two bytes fetched per character clock
 constexpr int bytes_per_clock = 2;
 constexpr int address_mask = bank_size - 1;  // MA0..MA11 address a bank by words
-constexpr int bank_select_mask = 3;                // RA0 and RA1 choose the bank
+constexpr int bank_select_mask = 3;          // RA0 and RA1 choose the bank
 
 int shown_page(card_mode mode) {
     return (mode.mode_control & mode_page_1) && (mode.configuration & config_enable_page_1) ? 1 : 0;

@@ -22,6 +22,7 @@ picture decode_picture(const std::uint8_t* memory, const crtc_registers& registe
                        const character_generator& font = terminus_8x14);
 
 // The text screen of one page (32 KB).
-picture decode_text(const std::uint8_t* page, const crtc_registers& registers, const character_generator& font);
+picture decode_text(const std::uint8_t* page, const crtc_registers& registers,
+                    const character_generator& font);
 
 }  // namespace platform

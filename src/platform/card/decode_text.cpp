@@ -4,7 +4,7 @@ namespace platform {
 
 namespace {
 
-constexpr int dots_per_clock = 9;  // 8 from the character generator and a ninth
+constexpr int dots_per_clock = 9;                     // 8 from the character generator and a ninth
 constexpr int word_address_mask = bank_size / 2 - 1;  // MA0..MA11 address words
 constexpr int underline_scan_line = 12;
 // Line-drawing characters reach into the ninth dot, so that their lines join.
@@ -27,7 +27,8 @@ private:
 };
 
 // The nine dots of one character cell on one of its scan lines.
-std::uint16_t cell_dots(std::uint8_t code, std::uint8_t attribute, int line, const character_generator& font) {
+std::uint16_t cell_dots(std::uint8_t code, std::uint8_t attribute, int line,
+                        const character_generator& font) {
     const std::uint8_t colours = attribute & attribute_colours;
     if (colours == 0) return 0;
     std::uint16_t dots = 0;
@@ -37,7 +38,8 @@ std::uint16_t cell_dots(std::uint8_t code, std::uint8_t attribute, int line, con
         dots = static_cast<std::uint16_t>(glyph << 1 | (ninth ? 1 : 0));
     }
     if (colours == attribute_reverse) return static_cast<std::uint16_t>(~dots & 0x1FF);
-    if ((attribute & attribute_foreground) == attribute_underline && line == underline_scan_line) return 0x1FF;
+    if ((attribute & attribute_foreground) == attribute_underline && line == underline_scan_line)
+        return 0x1FF;
     return dots;
 }
 

@@ -20,17 +20,15 @@ hercules_card::hercules_card() {
 
 void hercules_card::port_out(std::uint16_t port, std::uint8_t value) {
     switch (port) {
-    case crtc_index_port: crtc_.select(value); break;
-    case crtc_data_port: crtc_.write(value); break;
-    case mode_port: mode_.mode_control = value; break;
-    case config_port: mode_.configuration = value; break;
-    default: break;
+        case crtc_index_port: crtc_.select(value); break;
+        case crtc_data_port: crtc_.write(value); break;
+        case mode_port: mode_.mode_control = value; break;
+        case config_port: mode_.configuration = value; break;
+        default: break;
     }
 }
 
-std::uint8_t hercules_card::port_in(std::uint16_t port) {
-    return port == status_port ? status() : open_bus;
-}
+std::uint8_t hercules_card::port_in(std::uint16_t port) { return port == status_port ? status() : open_bus; }
 
 std::uint8_t hercules_card::status() {
     const auto& r = crtc_.registers();

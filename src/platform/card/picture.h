@@ -10,7 +10,7 @@ namespace platform {
 enum class screen_mode : std::uint8_t { graphics, text };
 
 struct picture {
-    int width = 0;   // 0 by 0 while nothing is displayed (display off)
+    int width = 0;  // 0 by 0 while nothing is displayed (display off)
     int height = 0;
     screen_mode mode = screen_mode::graphics;
     // height rows of (width + 7) / 8 bytes; leftmost pixel in the top bit; 1 is lit.

@@ -27,9 +27,12 @@ utf8_character utf8_at(std::string_view text) {
     const auto lead = static_cast<std::uint8_t>(text[0]);
     std::size_t length = 0;
     char32_t character = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2, character = lead & 0x1F;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, character = lead & 0x0F;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, character = lead & 0x07;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2, character = lead & 0x1F;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3, character = lead & 0x0F;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4, character = lead & 0x07;
     if (length == 0 || text.size() < length) return {};
     for (std::size_t i = 1; i < length; ++i) {
         const auto byte = static_cast<std::uint8_t>(text[i]);
@@ -89,12 +92,15 @@ void teletype::put(hercules_card& card, std::uint8_t code) {
 
 void teletype::control(hercules_card& card, std::uint8_t byte) {
     switch (byte) {
-    case '\a': break;  // the bell rings; nothing is written
-    case '\n': column_ = 0; line_feed(card); break;
-    case '\r': column_ = 0; break;
-    case '\b': column_ = column_ > 0 ? column_ - 1 : 0; break;
-    case '\t': column_ = std::min((column_ / tab_width + 1) * tab_width, text_columns - 1); break;
-    default: put(card, shown_for_unknown); break;
+        case '\a': break;  // the bell rings; nothing is written
+        case '\n':
+            column_ = 0;
+            line_feed(card);
+            break;
+        case '\r': column_ = 0; break;
+        case '\b': column_ = column_ > 0 ? column_ - 1 : 0; break;
+        case '\t': column_ = std::min((column_ / tab_width + 1) * tab_width, text_columns - 1); break;
+        default: put(card, shown_for_unknown); break;
     }
 }
 
@@ -102,7 +108,8 @@ void teletype::line_feed(hercules_card& card) {
     if (++row_ < text_rows) return;
     row_ = text_rows - 1;
     std::uint8_t* screen = card.memory();
-    std::memmove(screen, screen + text_columns * 2, static_cast<std::size_t>((text_rows - 1) * text_columns * 2));
+    std::memmove(screen, screen + text_columns * 2,
+                 static_cast<std::size_t>((text_rows - 1) * text_columns * 2));
     blank_row(card, text_rows - 1);
 }
 

@@ -65,9 +65,7 @@ break_signals::~break_signals() {
     close(pipe_[1]);
 }
 
-bool break_signals::take() {
-    return take_flag(break_arrived);
-}
+bool break_signals::take() { return take_flag(break_arrived); }
 
 bool break_signals::take_stop() { return take_flag(stop_signalled); }
 
@@ -78,8 +76,7 @@ bool break_signals::take_flag(volatile std::sig_atomic_t& flag) {
     // Cleared before the pipe is emptied: a signal in between is kept for the next call.
     flag = 0;
     char bytes[16];
-    while (read(pipe_[0], bytes, sizeof bytes) > 0) {
-    }
+    while (read(pipe_[0], bytes, sizeof bytes) > 0) {}
     return true;
 }
 

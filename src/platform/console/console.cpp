@@ -79,7 +79,8 @@ console::arrival console::wait_for_bytes(int timeout_ms, const wait_hooks* hooks
     for (;;) {
         // Once input has ended it is not asked again: it would answer at once, every time.
         const int wake_fd = hooks != nullptr ? hooks->wake_fd : -1;
-        pollfd fds[3] = {{at_end_ ? -1 : input_fd_, POLLIN, 0}, {breaks_.fd(), POLLIN, 0}, {wake_fd, POLLIN, 0}};
+        pollfd fds[3] = {
+            {at_end_ ? -1 : input_fd_, POLLIN, 0}, {breaks_.fd(), POLLIN, 0}, {wake_fd, POLLIN, 0}};
         const int ready = poll(fds, wake_fd >= 0 ? 3 : 2, timeout_ms);
         if (ready < 0 && errno == EINTR) {
             if (hooks != nullptr) return arrival::interrupted;

@@ -15,33 +15,33 @@ constexpr std::uint8_t byte_ss3 = 'O';  // ESC O : single shift 3, the keypad's 
 // other bytes.
 constexpr std::size_t longest_key_sequence = 64;
 
-decoded_key key_of(std::uint16_t code, std::size_t consumed) {
-    return {decoded_key::key, code, consumed};
-}
+decoded_key key_of(std::uint16_t code, std::size_t consumed) { return {decoded_key::key, code, consumed}; }
 decoded_key ignored(std::size_t consumed) { return {decoded_key::ignored, 0, consumed}; }
 decoded_key need_more() { return {}; }
 
 // The final letter of ESC [ ... or ESC O ...; 0 for no key.
 std::uint16_t key_for_letter(std::uint8_t letter) {
     switch (letter) {
-    case 'A': return key::up;
-    case 'B': return key::down;
-    case 'C': return key::right;
-    case 'D': return key::left;
-    case 'H': return key::home;
-    case 'F': return key::end;
-    default: return 0;
+        case 'A': return key::up;
+        case 'B': return key::down;
+        case 'C': return key::right;
+        case 'D': return key::left;
+        case 'H': return key::home;
+        case 'F': return key::end;
+        default: return 0;
     }
 }
 
 // ESC [ n ~, by its first parameter n; 0 for no key.
 std::uint16_t key_for_number(int number) {
     switch (number) {
-    case 1: case 7: return key::home;
-    case 4: case 8: return key::end;
-    case 5: return key::page_up;
-    case 6: return key::page_down;
-    default: return 0;
+        case 1:
+        case 7: return key::home;
+        case 4:
+        case 8: return key::end;
+        case 5: return key::page_up;
+        case 6: return key::page_down;
+        default: return 0;
     }
 }
 
@@ -87,11 +87,13 @@ decoded_key decode_escape(std::span<const std::uint8_t> bytes, bool more_may_com
 decoded_key decode_key(std::span<const std::uint8_t> bytes, bool more_may_come) {
     const std::uint8_t first = bytes[0];
     switch (first) {
-    case byte_escape: return decode_escape(bytes, more_may_come);
-    case '\n': case '\r': return key_of(key::enter, 1);
-    case 0x7F: case 0x08: return key_of(key::backspace, 1);
-    case byte_ctrl_c: return {decoded_key::brk, 0, 1};
-    default: return key_of(first, 1);
+        case byte_escape: return decode_escape(bytes, more_may_come);
+        case '\n':
+        case '\r': return key_of(key::enter, 1);
+        case 0x7F:
+        case 0x08: return key_of(key::backspace, 1);
+        case byte_ctrl_c: return {decoded_key::brk, 0, 1};
+        default: return key_of(first, 1);
     }
 }
 

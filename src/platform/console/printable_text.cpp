@@ -13,9 +13,12 @@ bool is_continuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
 std::size_t utf8_length(std::string_view text) {
     const auto lead = static_cast<std::uint8_t>(text[0]);
     std::size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
     if (length == 0 || text.size() < length) return 0;
     for (std::size_t i = 1; i < length; ++i) {
         if (!is_continuation(static_cast<std::uint8_t>(text[i]))) return 0;
@@ -39,9 +42,12 @@ std::string with_controls_shown(std::string_view text, bool keep_lines) {
             shown += is_c0_control(byte, keep_lines) ? '?' : text[0];
         } else if (const std::size_t length = utf8_length(text); length != 0) {
             taken = length;
-            const bool encoded_c1 = length == 2 && byte == 0xC2 && is_c1_control(static_cast<std::uint8_t>(text[1]));
-            if (encoded_c1) shown += '?';
-            else shown.append(text.substr(0, length));
+            const bool encoded_c1 =
+                length == 2 && byte == 0xC2 && is_c1_control(static_cast<std::uint8_t>(text[1]));
+            if (encoded_c1)
+                shown += '?';
+            else
+                shown.append(text.substr(0, length));
         } else {
             shown += is_c1_control(byte) ? '?' : text[0];
         }

@@ -4,9 +4,7 @@
 
 namespace platform {
 
-terminal_mode::terminal_mode(int fd) : fd_(fd) {
-    is_terminal_ = isatty(fd) == 1;
-}
+terminal_mode::terminal_mode(int fd) : fd_(fd) { is_terminal_ = isatty(fd) == 1; }
 
 void terminal_mode::enter_raw() {
     if (!is_terminal_ || raw_ || tcgetattr(fd_, &saved_) != 0) return;

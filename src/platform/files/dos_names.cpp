@@ -6,8 +6,8 @@
 namespace platform {
 
 std::optional<char> drive_letter(const std::string& dos_name) {
-    const bool has_drive = dos_name.size() >= 2 && dos_name[1] == ':' &&
-                           std::isalpha(static_cast<unsigned char>(dos_name[0]));
+    const bool has_drive =
+        dos_name.size() >= 2 && dos_name[1] == ':' && std::isalpha(static_cast<unsigned char>(dos_name[0]));
     if (!has_drive) return std::nullopt;
     return static_cast<char>(std::toupper(static_cast<unsigned char>(dos_name[0])));
 }

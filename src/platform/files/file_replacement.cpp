@@ -43,8 +43,8 @@ int open_temporary(int directory_fd, const std::string& file_name, std::string& 
     const std::size_t base = file_name.rfind('/') + 1;  // 0 for a name without a directory
     for (int attempt = 0; attempt < temporary_name_tries; ++attempt) {
         temporary = file_name.substr(0, base) + "." + file_name.substr(base) + "." + random_suffix();
-        const int fd =
-            openat(directory_fd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd = openat(directory_fd, temporary.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;  // errno is EEXIST
@@ -52,8 +52,8 @@ int open_temporary(int directory_fd, const std::string& file_name, std::string& 
 
 }  // namespace
 
-file_replacement replace_file(int directory_fd, const std::string& file_name, const std::vector<std::uint8_t>& bytes,
-                              bool sync) {
+file_replacement replace_file(int directory_fd, const std::string& file_name,
+                              const std::vector<std::uint8_t>& bytes, bool sync) {
     std::string temporary;
     const int fd = open_temporary(directory_fd, file_name, temporary);
     if (fd < 0) return failed(errno == EEXIST ? file_replacement::naming : file_replacement::creating);
@@ -63,7 +63,8 @@ file_replacement replace_file(int directory_fd, const std::string& file_name, co
         written = false;  // a delayed write error
         write_error = errno;
     }
-    file_replacement result = written ? file_replacement{} : file_replacement{file_replacement::writing, write_error};
+    file_replacement result =
+        written ? file_replacement{} : file_replacement{file_replacement::writing, write_error};
     if (written && renameat(directory_fd, temporary.c_str(), directory_fd, file_name.c_str()) != 0) {
         result = failed(file_replacement::renaming);
     }
@@ -73,7 +74,8 @@ file_replacement replace_file(int directory_fd, const std::string& file_name, co
 
 int replacement_refused(int directory_fd, const std::string& file_name) {
     struct stat there {};
-    if (fstatat(directory_fd, file_name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(there.st_mode)) {
+    if (fstatat(directory_fd, file_name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(there.st_mode)) {
         return EISDIR;
     }
     std::string temporary;

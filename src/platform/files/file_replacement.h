@@ -20,8 +20,8 @@ struct file_replacement {
 
 // file_name (which may lead through directories) from the directory open at directory_fd,
 // or AT_FDCWD; synced to the disk before the rename when asked.
-file_replacement replace_file(int directory_fd, const std::string& file_name, const std::vector<std::uint8_t>& bytes,
-                              bool sync);
+file_replacement replace_file(int directory_fd, const std::string& file_name,
+                              const std::vector<std::uint8_t>& bytes, bool sync);
 
 // Why replace_file could not put a file there, as an errno value, or 0: it tries making
 // the new file (and removes it), and refuses a directory in the name's place (EISDIR), as

@@ -148,7 +148,8 @@ struct kpathsea_search::session {
         // mktexpk chooses the mode ("/" asks it to) for the default base resolution.
         const auto mode = variable(kpse, "MAKETEX_MODE");
         const auto base_dpi = variable(kpse, "MAKETEX_BASE_DPI");
-        const unsigned dpi = base_dpi ? static_cast<unsigned>(std::strtoul(base_dpi->c_str(), nullptr, 10)) : 0;
+        const unsigned dpi =
+            base_dpi ? static_cast<unsigned>(std::strtoul(base_dpi->c_str(), nullptr, 10)) : 0;
         kpathsea_init_prog(kpse, variable_prefix, dpi > 0 ? dpi : default_base_dpi,
                            mode ? mode->c_str() : nullptr, nullptr);
         // On, unless texmf.cnf or the environment (MKTEXPK) turns font making off.
@@ -182,11 +183,13 @@ kpathsea_answer kpathsea_search::find_pk(const std::string& font_name, int dpi, 
     const boolean makes = pk.program_enabled_p;
     if (!make) pk.program_enabled_p = 0;
     kpse_glyph_file_type glyph{};
-    char* found = kpathsea_find_glyph(kpse, font_name.c_str(), static_cast<unsigned>(dpi), kpse_pk_format, &glyph);
+    char* found =
+        kpathsea_find_glyph(kpse, font_name.c_str(), static_cast<unsigned>(dpi), kpse_pk_format, &glyph);
     pk.program_enabled_p = makes;
     kpathsea_answer answer;
     answer.messages = errors.text();
-    const bool other_size = glyph.source == kpse_glyph_source_fallback_res || glyph.source == kpse_glyph_source_fallback;
+    const bool other_size =
+        glyph.source == kpse_glyph_source_fallback_res || glyph.source == kpse_glyph_source_fallback;
     if (found != nullptr && !other_size) answer.path = found;
     std::free(found);
     return answer;
@@ -242,7 +245,9 @@ kpathsea_answer kpathsea_search::find_pk(const std::string&, int, bool) {
 
 bool kpathsea_search::has_virtual_font(const std::string&) { return false; }
 
-std::optional<std::uint32_t> kpathsea_search::outline_font_checksum(const std::string&) { return std::nullopt; }
+std::optional<std::uint32_t> kpathsea_search::outline_font_checksum(const std::string&) {
+    return std::nullopt;
+}
 
 bool kpathsea_search::makes_fonts() { return false; }
 

@@ -23,8 +23,7 @@ int stream::underflow() {
 }
 
 void stream::move_to(std::int64_t position) {
-    if (window_ != nullptr && position >= window_start_ &&
-        position <= window_start_ + (end_ - window_)) {
+    if (window_ != nullptr && position >= window_start_ && position <= window_start_ + (end_ - window_)) {
         next_ = window_ + (position - window_start_);
         return;
     }
@@ -56,7 +55,8 @@ private:
 class file_source final : public stream {
 public:
     file_source(int fd, std::int64_t length)
-        : fd_(fd), capacity_(static_cast<std::size_t>(std::clamp<std::int64_t>(length, 1, max_window))),
+        : fd_(fd),
+          capacity_(static_cast<std::size_t>(std::clamp<std::int64_t>(length, 1, max_window))),
           buffer_(std::make_unique<std::uint8_t[]>(capacity_)) {}
     ~file_source() override { ::close(fd_); }
 

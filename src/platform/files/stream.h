@@ -19,9 +19,7 @@ public:
     // The next byte, 0 to 255, or -1 at the end of the file (and before its start).
     int get() { return next_ < end_ ? *next_++ : underflow(); }
 
-    std::int32_t tell() const {
-        return static_cast<std::int32_t>(window_start_ + (next_ - window_));
-    }
+    std::int32_t tell() const { return static_cast<std::int32_t>(window_start_ + (next_ - window_)); }
     void seek_set(std::int32_t offset) { move_to(offset); }
     void seek_cur(std::int32_t offset) { move_to(std::int64_t{tell()} + offset); }
     void seek_end(std::int32_t offset) { move_to(size() + offset); }
@@ -34,8 +32,7 @@ protected:
     virtual bool load(std::int64_t at) = 0;
     virtual std::int64_t size() = 0;
 
-    void set_window(const std::uint8_t* begin, const std::uint8_t* end, std::int64_t start,
-                    std::int64_t at) {
+    void set_window(const std::uint8_t* begin, const std::uint8_t* end, std::int64_t start, std::int64_t at) {
         window_ = begin;
         end_ = end;
         window_start_ = start;

@@ -40,7 +40,9 @@ std::string reason_in(const std::string& messages) {
 }
 
 tex_font_made found_at(located_file file) { return {std::move(file), font_trouble::none, ""}; }
-tex_font_made failed(font_trouble trouble, std::string reason = "") { return {{}, trouble, std::move(reason)}; }
+tex_font_made failed(font_trouble trouble, std::string reason = "") {
+    return {{}, trouble, std::move(reason)};
+}
 
 }  // namespace
 
@@ -54,8 +56,9 @@ std::optional<tex_font> tex_font_named(const std::string& dos_name) {
     if (name_start == name.begin()) return std::nullopt;  // no directory holds the name
     const std::string_view file = name.substr(static_cast<std::size_t>(name_start - name.begin()));
     const std::string_view before = name.substr(0, static_cast<std::size_t>(name_start - name.begin()) - 1);
-    const auto dpi_start = std::find_if(before.rbegin(), before.rend(),
-                                        [](char c) { return is_separator(c) || c == ':'; }).base();
+    const auto dpi_start = std::find_if(before.rbegin(), before.rend(), [](char c) {
+                               return is_separator(c) || c == ':';
+                           }).base();
     const auto dpi = dpi_named(before.substr(static_cast<std::size_t>(dpi_start - before.begin())));
     if (!dpi || !file.ends_with(pk_suffix)) return std::nullopt;
     const std::string_view font_name = file.substr(0, file.size() - pk_suffix.size());
@@ -139,7 +142,8 @@ void set_pk_checksum(std::vector<std::uint8_t>& bytes, std::uint32_t checksum) {
     if (bytes.size() < 3 || bytes[0] != pk_pre || bytes[1] != pk_id) return;
     const std::size_t at = 3 + std::size_t{bytes[2]} + 4;  // after the comment and the design size
     if (bytes.size() < at + 4) return;
-    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(checksum >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(checksum >> (24 - 8 * i));
 }
 
 }  // namespace platform

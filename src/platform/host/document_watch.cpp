@@ -36,7 +36,8 @@ std::optional<file_copy> copy_of(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return std::nullopt;
     std::optional<file_copy> copy;
-    struct stat before {}, after {};
+    struct stat before {
+    }, after{};
     if (::fstat(fd, &before) == 0 && S_ISREG(before.st_mode)) {
         copy.emplace();
         std::uint8_t chunk[65536];
@@ -66,7 +67,7 @@ bool has_whole_trailer(const std::vector<std::uint8_t>& bytes) {
 }
 
 std::int64_t realtime_now_ns() {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
 }
@@ -132,7 +133,8 @@ bool document_watch::changed(std::int64_t now_ns) {
     }
     // Closed by its writer; or still by its own time, or, where the file's clock runs
     // ahead, by ours.
-    const bool still = closed || now_ns - now_seen.modified_ns >= still_ns || now_ns - seen_since_ns_ >= still_ns;
+    const bool still =
+        closed || now_ns - now_seen.modified_ns >= still_ns || now_ns - seen_since_ns_ >= still_ns;
     if (!still) return false;
     auto copy = copy_of(path_);
     if (!copy || copy->signature != now_seen) return false;  // written meanwhile: looked at again

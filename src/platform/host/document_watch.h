@@ -70,10 +70,10 @@ private:
     std::string name_;  // the file's name in its directory, as the events give it
     std::string path_;
     std::vector<std::uint8_t> bytes_, previous_;
-    file_signature seen_;      // of the file as last looked at
+    file_signature seen_;             // of the file as last looked at
     std::int64_t seen_since_ns_ = 0;  // when it was first looked at so
-    file_signature taken_;     // of the file whose bytes were taken last
-    file_signature rejected_;  // of the file last found without a whole trailer
+    file_signature taken_;            // of the file whose bytes were taken last
+    file_signature rejected_;         // of the file last found without a whole trailer
 };
 
 std::int64_t realtime_now_ns();

@@ -41,8 +41,10 @@ class host_machine final : public machine_interface {
 public:
     host_machine(std::unique_ptr<break_signals> breaks, const host_settings& settings,
                  std::unique_ptr<monitor> chosen, std::optional<snapshot_writer> snapshots, bool watch)
-        : breaks_(std::move(breaks)), console_(STDIN_FILENO, stdout, stderr, isatty(STDERR_FILENO) == 1, *breaks_),
-          show_status_(settings.status), status_line_(settings.status && chosen != nullptr) {
+        : breaks_(std::move(breaks)),
+          console_(STDIN_FILENO, stdout, stderr, isatty(STDERR_FILENO) == 1, *breaks_),
+          show_status_(settings.status),
+          status_line_(settings.status && chosen != nullptr) {
         if (settings.adapter == adapter_kind::hercules) {
             card_.emplace();
         } else {
@@ -112,8 +114,8 @@ public:
             for (const auto& m : monitors_) m->show_view(shown);
         }
         show_before_wait();
-        const wait_hooks hooks =
-            wait_hooks_for_monitors([](std::uint16_t key) { return std::optional<std::uint16_t>(key); }, true);
+        const wait_hooks hooks = wait_hooks_for_monitors(
+            [](std::uint16_t key) { return std::optional<std::uint16_t>(key); }, true);
         console_wait waited = console_.read_key(hooks);
         for (; waited.kind == console_wait::suspend; waited = console_.read_key(hooks)) suspend();
         if (waited.kind != console_wait::done) run_break();  // a break, the end of input or of output
@@ -201,8 +203,9 @@ private:
         if (card_ && (card_->mode().mode_control & mode_graphics)) return;
         std::string name = font.name;
         if (name.size() > progress_name_bytes) name = name.substr(0, progress_name_bytes - 3) + "...";
-        console_.show_progress("dvipeek: making font " + std::to_string(fonts_made_) + " with the TeX installation: " +
-                               name + " at " + std::to_string(font.dpi) + " dpi");
+        console_.show_progress("dvipeek: making font " + std::to_string(fonts_made_) +
+                               " with the TeX installation: " + name + " at " + std::to_string(font.dpi) +
+                               " dpi");
     }
 
     // Keys typed into a monitor's window go to take, in the order typed, until it keeps
@@ -315,8 +318,10 @@ private:
 
     void write_released(const std::vector<message>& messages) {
         for (const auto& m : messages) {
-            if (m.channel == message_channel::err) console_.write_err(m.text);
-            else if (!console_.write_out(m.text)) run_break();
+            if (m.channel == message_channel::err)
+                console_.write_err(m.text);
+            else if (!console_.write_out(m.text))
+                run_break();
         }
     }
 
@@ -330,8 +335,8 @@ private:
     std::unique_ptr<break_signals> breaks_;
     console console_;
     std::optional<hercules_card> card_;
-    teletype teletype_;  // the console's output on the card's text screen too
-    int typed_ = 0;      // characters of the prompt's line typed into a window
+    teletype teletype_;                         // the console's output on the card's text screen too
+    int typed_ = 0;                             // characters of the prompt's line typed into a window
     std::vector<std::uint8_t> no_card_memory_;  // where the program writes with no card to see it
     card_mode shown_mode_;
     std::vector<std::unique_ptr<monitor>> monitors_;
@@ -370,7 +375,8 @@ void install_host_machine() {
     const auto read = read_host_settings(process_environment);
     if (!read.error.empty()) refuse_to_start(read.error);
     if (read.settings.version_only) tell_version();
-    monitor_choice choice = select_monitor(read.settings.monitor, {isatty(STDOUT_FILENO) == 1, process_environment});
+    monitor_choice choice =
+        select_monitor(read.settings.monitor, {isatty(STDOUT_FILENO) == 1, process_environment});
     if (!choice.error.empty()) refuse_to_start(choice.error);
     std::optional<snapshot_writer> snapshots;
     if (read.settings.snapshot) {
@@ -380,14 +386,16 @@ void install_host_machine() {
     // Standard output reaches the terminal only when the program waits, or at its end.
     std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
     auto breaks = std::make_unique<break_signals>();
-    if (breaks->failure() != 0) refuse_to_start(std::string("no pipe for console breaks: ") + std::strerror(breaks->failure()));
+    if (breaks->failure() != 0)
+        refuse_to_start(std::string("no pipe for console breaks: ") + std::strerror(breaks->failure()));
     const bool watch = read.settings.watch == watch_setting::on ||
                        (read.settings.watch == watch_setting::automatic && choice.chosen != nullptr);
     install_machine(new host_machine(std::move(breaks), read.settings, std::move(choice.chosen),
                                      std::move(snapshots), watch));  // lives until the program ends
 }
 
-std::unique_ptr<machine_interface> make_host_machine(const host_settings& settings, std::unique_ptr<monitor> chosen,
+std::unique_ptr<machine_interface> make_host_machine(const host_settings& settings,
+                                                     std::unique_ptr<monitor> chosen,
                                                      std::optional<snapshot_writer> snapshots, bool watch) {
     return std::make_unique<host_machine>(std::make_unique<break_signals>(), settings, std::move(chosen),
                                           std::move(snapshots), watch);

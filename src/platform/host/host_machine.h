@@ -26,7 +26,9 @@ void install_host_machine();
 // the process's standard streams; the break signals are its own until it is destroyed.
 // Watching, it serves the document from copies and throws program_restart when the
 // document changes.
-std::unique_ptr<machine_interface> make_host_machine(const host_settings& settings, std::unique_ptr<monitor> chosen,
-                                                     std::optional<snapshot_writer> snapshots, bool watch = false);
+std::unique_ptr<machine_interface> make_host_machine(const host_settings& settings,
+                                                     std::unique_ptr<monitor> chosen,
+                                                     std::optional<snapshot_writer> snapshots,
+                                                     bool watch = false);
 
 }  // namespace platform

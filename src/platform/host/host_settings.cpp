@@ -61,8 +61,10 @@ tex_drive_setting read_tex_drive_setting(const environment_lookup& environment) 
     const std::string value = setting(environment, "DVIPEEK_TEX_DRIVE");
     tex_drive_setting read{value != "off" && tex_drive::built_in(), ""};
     if (value.empty() || value == "off") return read;
-    if (value != "on") read.error = "DVIPEEK_TEX_DRIVE=" + value + ": no such choice (on, off)";
-    else if (!tex_drive::built_in()) read.error = "DVIPEEK_TEX_DRIVE=on: this dvipeek was built without kpathsea";
+    if (value != "on")
+        read.error = "DVIPEEK_TEX_DRIVE=" + value + ": no such choice (on, off)";
+    else if (!tex_drive::built_in())
+        read.error = "DVIPEEK_TEX_DRIVE=on: this dvipeek was built without kpathsea";
     return read;
 }
 

@@ -27,7 +27,7 @@ struct host_settings {
     watch_setting watch = watch_setting::off;
     bool version_only = false;
     bool tex_drive = true;  // where this build has one
-    bool status = true;  // the page and band in the window's title and on the terminal
+    bool status = true;     // the page and band in the window's title and on the terminal
 };
 
 struct host_settings_read {

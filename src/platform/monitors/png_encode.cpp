@@ -30,12 +30,13 @@ std::vector<std::uint8_t> encode_png(const picture& shown) {
     png_set_compression_level(png, 1);
     png_set_compression_strategy(png, Z_RLE);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(shown.width), static_cast<png_uint_32>(shown.height),
-                 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(shown.width), static_cast<png_uint_32>(shown.height), 1,
+                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     const auto stride = static_cast<std::size_t>(shown.stride());
-    for (int y = 0; y < shown.height; ++y) png_write_row(png, shown.bits.data() + static_cast<std::size_t>(y) * stride);
+    for (int y = 0; y < shown.height; ++y)
+        png_write_row(png, shown.bits.data() + static_cast<std::size_t>(y) * stride);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return bytes;

@@ -84,7 +84,8 @@ snapshot_pattern_parse parse_snapshot_pattern(std::string_view text) {
         }
     }
     if (pattern.conversion.empty()) {
-        return {std::nullopt, error_for(text, "needs an integer conversion such as %04d for the frame number")};
+        return {std::nullopt,
+                error_for(text, "needs an integer conversion such as %04d for the frame number")};
     }
     if (!fields_are_small(pattern.conversion)) {
         return {std::nullopt, error_for(text, "takes a width and precision of at most 32")};

@@ -21,9 +21,10 @@ public:
     std::string write(const picture& shown);
 
     // A graphics picture written; text mode shows nothing to write.
-    std::string present(const picture& shown) override { return shown.graphics() ? write(shown) : std::string(); }
+    std::string present(const picture& shown) override {
+        return shown.graphics() ? write(shown) : std::string();
+    }
     bool shows_mode_changes() const override { return false; }
-
 
 private:
     snapshot_pattern pattern_;

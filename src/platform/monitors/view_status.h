@@ -12,6 +12,7 @@ namespace platform {
 std::string view_status(const view_hint& view);
 
 // The keys, for a status line that has room for them.
-inline constexpr std::string_view keys_hint = "Space next · Enter page · BkSp back · ↑ band · → shift · q quit";
+inline constexpr std::string_view keys_hint =
+    "Space next · Enter page · BkSp back · ↑ band · → shift · q quit";
 
 }  // namespace platform

@@ -54,7 +54,8 @@ monitor_choice open_window_monitor(const monitor_surroundings& surroundings) {
     void* module = load_window_module(error);
     if (module == nullptr) return cannot_open("cannot load the window module: " + error);
     const auto open = reinterpret_cast<dvipeek_open_window_fn>(dlsym(module, dvipeek_open_window_name));
-    if (open == nullptr) return cannot_open(std::string("the window module has no entry point: ") + dlerror());
+    if (open == nullptr)
+        return cannot_open(std::string("the window module has no entry point: ") + dlerror());
     monitor_choice choice;
     open(&surroundings, &choice);
     return choice;

@@ -13,7 +13,8 @@ namespace {
 using platform::card_mode;
 using platform::hercules_card;
 
-const std::uint8_t graphics_table[12] = {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02, 0x57, 0x57, 0x02, 0x03, 0x00, 0x00};
+const std::uint8_t graphics_table[12] = {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02,
+                                         0x57, 0x57, 0x02, 0x03, 0x00, 0x00};
 
 void program(hercules_card& card, const std::uint8_t (&table)[12]) {
     for (int r = 0; r < 12; ++r) {
@@ -111,12 +112,13 @@ TEST(DecodePicture, ScanLinesComeFromTheFourBanksOfTheShownPage) {
         card_mode mode;
         int page_offset;
     };
-    for (const auto& c : {page_case{{0x0A, 0x03}, 0}, page_case{{0x8A, 0x03}, 32768},
-                          page_case{{0x8A, 0x01}, 0}}) {
+    for (const auto& c :
+         {page_case{{0x0A, 0x03}, 0}, page_case{{0x8A, 0x03}, 32768}, page_case{{0x8A, 0x01}, 0}}) {
         const auto shown = platform::decode_picture(memory.data(), graphics_registers(), c.mode);
         ASSERT_EQ(shown.width, 720);
         ASSERT_EQ(shown.height, 348);
-        for (const auto& [column, y] : {std::pair{0, 0}, {1, 1}, {89, 2}, {44, 3}, {3, 4}, {89, 347}, {10, 201}}) {
+        for (const auto& [column, y] :
+             {std::pair{0, 0}, {1, 1}, {89, 2}, {44, 3}, {3, 4}, {89, 347}, {10, 201}}) {
             const int offset = c.page_offset + (y % 4) * 8192 + (y / 4) * 90 + column;
             EXPECT_EQ(picture_byte(shown, column, y), memory[offset])
                 << "mode " << int{c.mode.mode_control} << " column " << column << " line " << y;
@@ -126,8 +128,8 @@ TEST(DecodePicture, ScanLinesComeFromTheFourBanksOfTheShownPage) {
 
 TEST(DecodePicture, TheDisplayOffShowsNothing) {
     const auto memory = numbered_memory();
-    for (const card_mode mode : {card_mode{0x20, 0x00}, card_mode{0x02, 0x03}, card_mode{0x82, 0x03},
-                                 card_mode{0x00, 0x03}}) {
+    for (const card_mode mode :
+         {card_mode{0x20, 0x00}, card_mode{0x02, 0x03}, card_mode{0x82, 0x03}, card_mode{0x00, 0x03}}) {
         EXPECT_EQ(platform::decode_picture(memory.data(), graphics_registers(), mode), platform::picture{})
             << int{mode.mode_control} << "/" << int{mode.configuration};
     }
@@ -153,8 +155,8 @@ TEST(DecodePicture, GeometryAndAddressesFollowTheController) {
 
 TEST(DecodePicture, AddressesWrapWithinTheBank) {
     auto memory = std::vector<std::uint8_t>(platform::display_memory_size);
-    memory[0] = 0xA5;         // bank 0, first word
-    memory[8192] = 0x5A;      // bank 1: must not be reached from bank 0
+    memory[0] = 0xA5;     // bank 0, first word
+    memory[8192] = 0x5A;  // bank 1: must not be reached from bank 0
     auto r = graphics_registers();
     r[platform::r12_start_address_high] = 0x0F;
     r[platform::r13_start_address_low] = 0xFF;  // the last word of the bank, then the first

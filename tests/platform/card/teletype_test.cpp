@@ -13,7 +13,8 @@ using platform::teletype;
 // The characters of a text row, cut after the last that is not a blank.
 std::string row_text(platform::hercules_card& card, int row) {
     std::string text;
-    for (int column = 0; column < 80; ++column) text += static_cast<char>(card.memory()[(row * 80 + column) * 2]);
+    for (int column = 0; column < 80; ++column)
+        text += static_cast<char>(card.memory()[(row * 80 + column) * 2]);
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 

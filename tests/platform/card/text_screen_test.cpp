@@ -48,12 +48,19 @@ int dots_at(const platform::picture& shown, int row, int column, int line, int l
     return dots;
 }
 
-int glyph_dots(std::uint8_t code, int line) { return terminus_8x14.glyphs[code][static_cast<std::size_t>(line)] << 1; }
+int glyph_dots(std::uint8_t code, int line) {
+    return terminus_8x14.glyphs[code][static_cast<std::size_t>(line)] << 1;
+}
 
 TEST(TextScreen, CellsAreTheirGlyphsInTheirAttributes) {
-    const auto memory = screen_with({{0, 0, 'H', 0x07}, {0, 1, 'i', 0x0F}, {0, 79, 'F', 0x87},  // bright, blinking
-                                     {1, 5, 'R', 0x70}, {2, 0, 'u', 0x01}, {3, 0, 'Z', 0x00},
-                                     {24, 79, 0xC4, 0x07}, {24, 78, 'F', 0x07}});
+    const auto memory = screen_with({{0, 0, 'H', 0x07},
+                                     {0, 1, 'i', 0x0F},
+                                     {0, 79, 'F', 0x87},  // bright, blinking
+                                     {1, 5, 'R', 0x70},
+                                     {2, 0, 'u', 0x01},
+                                     {3, 0, 'Z', 0x00},
+                                     {24, 79, 0xC4, 0x07},
+                                     {24, 78, 'F', 0x07}});
     const auto shown = platform::decode_picture(memory.data(), text_registers(), text_on);
     ASSERT_EQ(shown.mode, platform::screen_mode::text);
     ASSERT_EQ(shown.width, 720);
@@ -68,7 +75,8 @@ TEST(TextScreen, CellsAreTheirGlyphsInTheirAttributes) {
         EXPECT_EQ(dots_at(shown, 3, 0, line), 0) << "not shown";
         EXPECT_EQ(dots_at(shown, 24, 78, line), glyph_dots('F', line)) << "no ninth dot for letters";
         const int line_drawing = glyph_dots(0xC4, line);
-        EXPECT_EQ(dots_at(shown, 24, 79, line), line_drawing | (line_drawing >> 1 & 1)) << "ninth dot repeats the eighth";
+        EXPECT_EQ(dots_at(shown, 24, 79, line), line_drawing | (line_drawing >> 1 & 1))
+            << "ninth dot repeats the eighth";
         EXPECT_EQ(dots_at(shown, 12, 40, line), 0) << "a blank";
     }
     EXPECT_NE(glyph_dots('H', 5), 0);
@@ -82,24 +90,28 @@ TEST(TextScreen, TheCursorLightsItsScanLinesWhereR14AndR15PlaceIt) {
     r[platform::r15_cursor_low] = 2 * 80 + 3;
     const auto shown = platform::decode_picture(memory.data(), r, text_on);
     for (int line = 0; line < 14; ++line) {
-        EXPECT_EQ(dots_at(shown, 2, 3, line), line == 11 || line == 12 ? 0x1FF : glyph_dots('x', line)) << line;
+        EXPECT_EQ(dots_at(shown, 2, 3, line), line == 11 || line == 12 ? 0x1FF : glyph_dots('x', line))
+            << line;
         EXPECT_EQ(dots_at(shown, 0, 0, line), 0) << line;
     }
 }
 
 TEST(TextScreen, AWrongRegisterShowsAWrongScreen) {
-    const auto memory = screen_with({{0, 0, 'F', 0x07}, {0, 79, 'x', 0x07}, {1, 0, 'y', 0x07}, {24, 79, 'z', 0x70}});
+    const auto memory =
+        screen_with({{0, 0, 'F', 0x07}, {0, 79, 'x', 0x07}, {1, 0, 'y', 0x07}, {24, 79, 'z', 0x70}});
     const auto right = platform::decode_picture(memory.data(), text_registers(), text_on);
     struct fault {
         platform::crtc_register reg;
         std::uint8_t value;
     };
-    for (const auto& f : {fault{platform::r1_horizontal_displayed, 0x4F}, fault{platform::r6_vertical_displayed, 0x18},
-                          fault{platform::r9_max_scan_line_address, 0x0C}, fault{platform::r9_max_scan_line_address, 0x0E},
-                          fault{platform::r13_start_address_low, 0x01}, fault{platform::r12_start_address_high, 0x01}}) {
+    for (const auto& f :
+         {fault{platform::r1_horizontal_displayed, 0x4F}, fault{platform::r6_vertical_displayed, 0x18},
+          fault{platform::r9_max_scan_line_address, 0x0C}, fault{platform::r9_max_scan_line_address, 0x0E},
+          fault{platform::r13_start_address_low, 0x01}, fault{platform::r12_start_address_high, 0x01}}) {
         auto r = text_registers();
         r[f.reg] = f.value;
-        EXPECT_NE(platform::decode_picture(memory.data(), r, text_on), right) << "R" << int{f.reg} << " = " << int{f.value};
+        EXPECT_NE(platform::decode_picture(memory.data(), r, text_on), right)
+            << "R" << int{f.reg} << " = " << int{f.value};
     }
 }
 

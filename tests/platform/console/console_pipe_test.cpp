@@ -95,18 +95,24 @@ INSTANTIATE_TEST_SUITE_P(
         key_case{"aQ q", {key('a'), key('Q'), key(' '), key('q'), end_of_input}},
         key_case{"\n\r\r\n", {key(13), key(13), key(13), key(13), end_of_input}},
         key_case{"\x7f\b", {key(8), key(8), end_of_input}},
-        key_case{"\x1b[A\x1b[B\x1b[C\x1b[D", {key(0x4800), key(0x5000), key(0x4D00), key(0x4B00), end_of_input}},
-        key_case{"\x1bOA\x1bOB\x1bOC\x1bOD", {key(0x4800), key(0x5000), key(0x4D00), key(0x4B00), end_of_input}},
+        key_case{"\x1b[A\x1b[B\x1b[C\x1b[D",
+                 {key(0x4800), key(0x5000), key(0x4D00), key(0x4B00), end_of_input}},
+        key_case{"\x1bOA\x1bOB\x1bOC\x1bOD",
+                 {key(0x4800), key(0x5000), key(0x4D00), key(0x4B00), end_of_input}},
         key_case{"\x1b[5~\x1b[6~", {key(0x4900), key(0x5100), end_of_input}},
-        key_case{"\x1b[H\x1bOH\x1b[1~\x1b[7~", {key(0x4700), key(0x4700), key(0x4700), key(0x4700), end_of_input}},
-        key_case{"\x1b[F\x1bOF\x1b[4~\x1b[8~", {key(0x4F00), key(0x4F00), key(0x4F00), key(0x4F00), end_of_input}},
+        key_case{"\x1b[H\x1bOH\x1b[1~\x1b[7~",
+                 {key(0x4700), key(0x4700), key(0x4700), key(0x4700), end_of_input}},
+        key_case{"\x1b[F\x1bOF\x1b[4~\x1b[8~",
+                 {key(0x4F00), key(0x4F00), key(0x4F00), key(0x4F00), end_of_input}},
         key_case{"\x1b[1;5A\x1b[6;3~", {key(0x4800), key(0x5100), end_of_input}},  // with modifiers
         key_case{"\x1b", {key(27), end_of_input}},
         key_case{"\x1bx\x1b\x1b[A", {key(27), key('x'), key(27), key(0x4800), end_of_input}},
         key_case{"\x1b[15~\x1b[200~\x1bOP\x1b[Zq", {key('q'), end_of_input}},  // unknown: consumed whole
-        key_case{"\x1b[12", {end_of_input}},                                    // cut short by the end
+        key_case{"\x1b[12", {end_of_input}},                                   // cut short by the end
         key_case{"\x1b[1\nq", {key(13), key('q'), end_of_input}},              // broken off by a key
-        key_case{"ab\x03" "cd", {key('a'), key('b'), brk}},
+        key_case{"ab\x03"
+                 "cd",
+                 {key('a'), key('b'), brk}},
         key_case{"", {end_of_input}}));
 
 TEST(ConsoleMessages, ControlBytesFromFileNamesCannotDriveTheTerminal) {
@@ -214,7 +220,9 @@ TEST_P(ConsoleBreakSignal, EndsTheWaitForALine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ConsoleBreakSignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
 
 // SIGTSTP asks the machine to stop the process: the wait for a key or a line ends with a
 // suspend, and the wait after it goes on as before. Ctrl-Z from a pipe is no terminal's
@@ -261,7 +269,8 @@ TEST(ConsoleHooks, TheirDescriptorWakesThemWithoutTurns) {
         if (++turns == 1 || ::read(fds[0], &byte, 1) != 1) return std::nullopt;
         return std::uint16_t{static_cast<unsigned char>(byte)};
     };
-    EXPECT_EQ(c.get().read_key(hooks), key('!')) << "no turns taken, and no byte typed: woken by the descriptor";
+    EXPECT_EQ(c.get().read_key(hooks), key('!'))
+        << "no turns taken, and no byte typed: woken by the descriptor";
     EXPECT_EQ(turns, 2);
     ::close(fds[0]);
     ::close(fds[1]);
@@ -304,11 +313,11 @@ TEST(KeyDecoder, WaitsForTheRestOfASequenceOnlyWhileMoreMayCome) {
         platform::decoded_key more, no_more;
     };
     using platform::decoded_key;
-    for (const auto& p : {partial{"\x1b", {}, {decoded_key::key, 27, 1}},
-                          partial{"\x1b[", {}, {decoded_key::ignored, 0, 2}},
-                          partial{"\x1bO", {}, {decoded_key::ignored, 0, 2}},
-                          partial{"\x1b[5", {}, {decoded_key::ignored, 0, 3}},
-                          partial{"\x1b[5~x", {decoded_key::key, 0x4900, 4}, {decoded_key::key, 0x4900, 4}}}) {
+    for (const auto& p :
+         {partial{"\x1b", {}, {decoded_key::key, 27, 1}}, partial{"\x1b[", {}, {decoded_key::ignored, 0, 2}},
+          partial{"\x1bO", {}, {decoded_key::ignored, 0, 2}},
+          partial{"\x1b[5", {}, {decoded_key::ignored, 0, 3}},
+          partial{"\x1b[5~x", {decoded_key::key, 0x4900, 4}, {decoded_key::key, 0x4900, 4}}}) {
         const std::span bytes(reinterpret_cast<const std::uint8_t*>(p.bytes.data()), p.bytes.size());
         EXPECT_EQ(platform::decode_key(bytes, true), p.more) << p.bytes.substr(1);
         EXPECT_EQ(platform::decode_key(bytes, false), p.no_more) << p.bytes.substr(1);
@@ -319,9 +328,11 @@ TEST(KeyDecoder, WaitsForTheRestOfASequenceOnlyWhileMoreMayCome) {
 TEST(KeyDecoder, ASequenceLongerThanAnyKeysIsGivenUpWithoutWaitingForItsEnd) {
     const std::string run_on = "\x1b[" + std::string(100, '1');
     const std::span bytes(reinterpret_cast<const std::uint8_t*>(run_on.data()), run_on.size());
-    EXPECT_EQ(platform::decode_key(bytes, true), (platform::decoded_key{platform::decoded_key::ignored, 0, 64}));
+    EXPECT_EQ(platform::decode_key(bytes, true),
+              (platform::decoded_key{platform::decoded_key::ignored, 0, 64}));
     piped_console c("\x1b[" + std::string(64, ';') + "1~k");
-    EXPECT_EQ(c.all_keys(), (std::vector<console_wait>{key(';'), key(';'), key('1'), key('~'), key('k'), end_of_input}));
+    EXPECT_EQ(c.all_keys(),
+              (std::vector<console_wait>{key(';'), key(';'), key('1'), key('~'), key('k'), end_of_input}));
 }
 
 TEST(KeyDecoder, LongSequenceIsConsumedWhole) {

@@ -9,9 +9,9 @@
 
 #include <thread>
 
-#include "support/child_process.h"
 #include "platform/host/host_machine.h"
 #include "platform/monitors/terminal/tty_port.h"
+#include "support/child_process.h"
 #include "support/processes.h"
 
 using namespace test_support;
@@ -45,13 +45,16 @@ struct small_pipe {
 // The slow reader: it waits until the writer has filled the pipe, so that the writer has
 // met a full pipe (EAGAIN), and then reads everything to the end.
 std::string read_once_full(int fd) {
-    EXPECT_TRUE(wait_until([&] {
-        int waiting = 0;
-        return ioctl(fd, FIONREAD, &waiting) == 0 && waiting >= fcntl(fd, F_GETPIPE_SZ);
-    }, std::chrono::seconds(60)));
+    EXPECT_TRUE(wait_until(
+        [&] {
+            int waiting = 0;
+            return ioctl(fd, FIONREAD, &waiting) == 0 && waiting >= fcntl(fd, F_GETPIPE_SZ);
+        },
+        std::chrono::seconds(60)));
     std::string text;
     char bytes[65536];
-    for (ssize_t got; (got = read(fd, bytes, sizeof bytes)) > 0;) text.append(bytes, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = read(fd, bytes, sizeof bytes)) > 0;)
+        text.append(bytes, static_cast<std::size_t>(got));
     return text;
 }
 

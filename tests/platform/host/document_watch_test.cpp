@@ -37,8 +37,8 @@ TEST(WholeTrailer, FourOrMoreBytes223AfterTheIdAndPostPost) {
                           row{"three", ending(3), false}, row{"none", ending(0), false},
                           row{"no post_post before the pointer", ending(4, 140), false},
                           row{"another id", ending(4, post_post, 3), false},
-                          row{"post_post too near the start", too_short, false},
-                          row{"empty", {}, false}, row{"only 223", bytes(8, trailer), false}}) {
+                          row{"post_post too near the start", too_short, false}, row{"empty", {}, false},
+                          row{"only 223", bytes(8, trailer), false}}) {
         EXPECT_EQ(platform::has_whole_trailer(r.file), r.whole) << r.what;
     }
 }

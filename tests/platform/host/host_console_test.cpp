@@ -11,8 +11,8 @@
 #include <cstdlib>
 
 #include "common/program.h"
-#include "support/child_process.h"
 #include "platform/host/host_machine.h"
+#include "support/child_process.h"
 
 using namespace test_support;
 
@@ -55,7 +55,7 @@ TEST(HostConsoleOnTerminal, KeysComeOneByOneWithoutEcho) {
     auto child = start_on_terminal(echo_keys);
     std::string transcript = read_until(child.terminal, "ready\r\n");
     const std::pair<std::string_view, std::string_view> keys[] = {
-        {"x", "key 0078"},    {"\r", "key 000d"},    {"\x7f", "key 0008"}, {"\x1b[A", "key 4800"},
+        {"x", "key 0078"},      {"\r", "key 000d"},      {"\x7f", "key 0008"}, {"\x1b[A", "key 4800"},
         {"\x1bOD", "key 4b00"}, {"\x1b[6~", "key 5100"}, {"\x1b", "key 001b"}, {"Q", "key 0051"},
     };
     std::string expected = "ready\r\n";
@@ -98,7 +98,9 @@ TEST_P(HostConsoleSignal, BreaksTheWaitAndGivesTheTerminalBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, HostConsoleSignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
 
 TEST(HostConsoleOnPipes, LineThenKeysThenTheEndOfInputBreaks) {
     auto child = start_on_pipes("the answer to the prompt\nab\r", [] {
@@ -150,16 +152,17 @@ TEST_P(HostConsoleBreakPoint, TakesABreakThatCameWhileBusy) {
     EXPECT_EQ(wait_for_exit(child), break_status);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, HostConsoleBreakPoint,
-    testing::Values(busy_point{"break_point", [] { platform::break_point(); }},
-                    busy_point{"stream_refill",
-                               [] {
-                                   const auto file = platform::memory_stream({1, 2, 3});
-                                   file->seek_set(1);
-                                   file->get();
-                               }}),
-    [](const testing::TestParamInfo<busy_point>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Points, HostConsoleBreakPoint,
+                         testing::Values(busy_point{"break_point", [] { platform::break_point(); }},
+                                         busy_point{"stream_refill",
+                                                    [] {
+                                                        const auto file = platform::memory_stream({1, 2, 3});
+                                                        file->seek_set(1);
+                                                        file->get();
+                                                    }}),
+                         [](const testing::TestParamInfo<busy_point>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(HostConsoleOnPipes, EndOfProgramFlushesAndExitsWithItsStatus) {
     auto child = start_on_pipes("", [] {

@@ -13,11 +13,11 @@
 
 #include "driver/program_session.h"
 #include "hercules/hercules.h"
-#include "support/child_process.h"
 #include "platform/host/host_machine.h"
 #include "platform/monitors/terminal/escape_sequences.h"
 #include "platform/monitors/terminal/terminal_monitor.h"
 #include "platform/monitors/terminal/tty_port.h"
+#include "support/child_process.h"
 
 using namespace test_support;
 
@@ -78,7 +78,8 @@ TEST(HostExits, ALibrarysExitGivesBackTheMainScreenTheCursorAndTheTerminalSettin
     auto child = start_on_terminal([] {
         report_terminal_at_exit();
         platform::install_machine(platform::make_host_machine(platform::host_settings{},
-                                                              std::make_unique<exiting_monitor>(), std::nullopt)
+                                                              std::make_unique<exiting_monitor>(),
+                                                              std::nullopt)
                                       .release());
         reset_program_state();
         if (herc_detect() != 1) std::_Exit(10);
@@ -88,8 +89,8 @@ TEST(HostExits, ALibrarysExitGivesBackTheMainScreenTheCursorAndTheTerminalSettin
     });
     const std::string shown = read_to_end(child.terminal);
     EXPECT_NE(shown.find(platform::enter_alternate_screen), std::string::npos);
-    const std::string given_back =
-        std::string(platform::show_cursor) + std::string(platform::leave_alternate_screen) + terminal_given_back;
+    const std::string given_back = std::string(platform::show_cursor) +
+                                   std::string(platform::leave_alternate_screen) + terminal_given_back;
     EXPECT_TRUE(shown.ends_with(given_back)) << shown.substr(shown.size() > 200 ? shown.size() - 200 : 0);
     EXPECT_EQ(wait_for_exit(child), 4);
 }
@@ -107,7 +108,8 @@ TEST(HostExits, ClosedStandardStreamsAreOpenedOnDevNullBeforeAnythingElse) {
             if (fstat(fd, &opened) != 0 || opened.st_rdev != null_device.st_rdev || !S_ISCHR(opened.st_mode))
                 std::_Exit(20 + fd);
         }
-        if ((fcntl(0, F_GETFL) & O_ACCMODE) != O_RDONLY || (fcntl(1, F_GETFL) & O_ACCMODE) != O_WRONLY) std::_Exit(30);
+        if ((fcntl(0, F_GETFL) & O_ACCMODE) != O_RDONLY || (fcntl(1, F_GETFL) & O_ACCMODE) != O_WRONLY)
+            std::_Exit(30);
         platform::machine().write_err("written to nothing");
         platform::machine().read_line();  // the end of input at once
         std::_Exit(0);

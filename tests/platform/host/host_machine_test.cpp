@@ -10,11 +10,11 @@
 #include <filesystem>
 
 #include "common/program.h"
+#include "common/scratch_directory.h"
 #include "driver/program_session.h"
 #include "driver/start_up.h"
 #include "hercules/hercules.h"
 #include "support/child_process.h"
-#include "common/scratch_directory.h"
 #include "support/image_files.h"
 #include "support/pictures.h"
 
@@ -22,7 +22,6 @@ using namespace test_support;
 using tooling::scratch_directory;
 
 namespace {
-
 
 // Writes each call to standard error, which the tests read.
 class logging_monitor final : public platform::monitor {
@@ -40,14 +39,16 @@ std::optional<platform::snapshot_writer> snapshots_to(const std::string& pattern
 
 void install_host(std::optional<platform::snapshot_writer> snapshots) {
     platform::install_machine(platform::make_host_machine(platform::host_settings{},
-                                                          std::make_unique<logging_monitor>(), std::move(snapshots))
+                                                          std::make_unique<logging_monitor>(),
+                                                          std::move(snapshots))
                                   .release());
     reset_program_state();
     platform::machine().set_break_handler(break_handler);
 }
 
 void plot_all(const std::set<point>& points) {
-    for (const auto& [x, y] : points) herc_plot(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), 1);
+    for (const auto& [x, y] : points)
+        herc_plot(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), 1);
 }
 
 // What the start-up does once the prompt is answered.
@@ -84,8 +85,8 @@ TEST_P(HostSnapshots, EveryWaitInGraphicsModeWritesTheNextFile) {
     const std::string log = read_to_end(child.output);
     EXPECT_EQ(wait_for_exit(child), 1);
     EXPECT_EQ(log, presents_graphics_on + "present 720x348 lit " + std::to_string(f_shape().size()) + "\n" +
-                       "present 720x348 lit 0\n" + "present 720x348 lit 1\n" +
-                       "present 720x348 lit 1\n" + presents_text_on + "release\n");
+                       "present 720x348 lit 0\n" + "present 720x348 lit 1\n" + "present 720x348 lit 1\n" +
+                       presents_text_on + "release\n");
     const auto read = GetParam() == ".pbm" ? read_pbm : read_grey_png;
     const auto first = read(file_bytes(dir.path().string() + "/shot-1" + GetParam()));
     const auto third = read(file_bytes(dir.path().string() + "/shot-3" + GetParam()));
@@ -99,7 +100,9 @@ TEST_P(HostSnapshots, EveryWaitInGraphicsModeWritesTheNextFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, HostSnapshots, testing::Values(".pbm", ".png"),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param.substr(1); });
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param.substr(1);
+                         });
 
 TEST(HostSnapshotsInTextMode, WaitsWriteNoFile) {
     const scratch_directory dir;
@@ -142,18 +145,26 @@ TEST(HostMachineDeathTest, RefusesASettingBeforeAnythingElse) {
     struct refused {
         const char *name, *value, *message;
     };
-    for (const auto& r : {refused{"DVIPEEK_MONITOR", "vga", "^dvipeek: DVIPEEK_MONITOR=vga: no such monitor \\(auto, none"},
-                          refused{"DVIPEEK_ADAPTER", "cga", "^dvipeek: DVIPEEK_ADAPTER=cga: no such adapter \\(hercules, none\\)\n$"},
-                          refused{"DVIPEEK_SNAPSHOT", "f-%s.pbm", "^dvipeek: DVIPEEK_SNAPSHOT=f-%s.pbm: needs exactly one"},
-                          refused{"DVIPEEK_SNAPSHOT", "/nonexistent-dvipeek/f%d.pbm",
-                                  "^dvipeek: cannot write snapshot /nonexistent-dvipeek/f1.pbm: No such file or directory\n$"}}) {
-        EXPECT_EXIT(install_with(r.name, r.value), testing::ExitedWithCode(1), r.message) << r.name << "=" << r.value;
+    for (const auto& r :
+         {refused{"DVIPEEK_MONITOR", "vga", "^dvipeek: DVIPEEK_MONITOR=vga: no such monitor \\(auto, none"},
+          refused{"DVIPEEK_ADAPTER", "cga",
+                  "^dvipeek: DVIPEEK_ADAPTER=cga: no such adapter \\(hercules, none\\)\n$"},
+          refused{"DVIPEEK_SNAPSHOT", "f-%s.pbm", "^dvipeek: DVIPEEK_SNAPSHOT=f-%s.pbm: needs exactly one"},
+          refused{
+              "DVIPEEK_SNAPSHOT", "/nonexistent-dvipeek/f%d.pbm",
+              "^dvipeek: cannot write snapshot /nonexistent-dvipeek/f1.pbm: No such file or directory\n$"}}) {
+        EXPECT_EXIT(install_with(r.name, r.value), testing::ExitedWithCode(1), r.message)
+            << r.name << "=" << r.value;
     }
 }
 
 // A value typed into the environment could otherwise drive the terminal that shows it.
 TEST(HostMachineDeathTest, RefusedSettingsShowControlCharactersOfTheirValueAsQuestionMarks) {
-    EXPECT_EXIT(install_with("DVIPEEK_MONITOR", "x\x1b]0;owned\x07\x9b" "2J\xc2\x9b" "1m"), testing::ExitedWithCode(1),
+    EXPECT_EXIT(install_with("DVIPEEK_MONITOR",
+                             "x\x1b]0;owned\x07\x9b"
+                             "2J\xc2\x9b"
+                             "1m"),
+                testing::ExitedWithCode(1),
                 "^dvipeek: DVIPEEK_MONITOR=x\\?]0;owned\\?\\?2J\\?1m: no such monitor");
     EXPECT_EXIT(install_with("DVIPEEK_SNAPSHOT", "\x1b[2J%d.gif"), testing::ExitedWithCode(1),
                 "^dvipeek: DVIPEEK_SNAPSHOT=\\?\\[2J%d.gif: must end in .pbm or .png\n$");

@@ -17,8 +17,12 @@ using test_support::lookup_in;
 
 TEST(HostSettings, EmptyOrUnsetVariablesGiveTheDefaults) {
     for (const auto& values : {std::map<std::string, std::string>{},
-                               {{"DVIPEEK_ADAPTER", ""}, {"DVIPEEK_MONITOR", ""}, {"DVIPEEK_SNAPSHOT", ""},
-                                {"DVIPEEK_VERSION", ""}, {"DVIPEEK_WATCH", ""}, {"DVIPEEK_STATUS", ""}}}) {
+                               {{"DVIPEEK_ADAPTER", ""},
+                                {"DVIPEEK_MONITOR", ""},
+                                {"DVIPEEK_SNAPSHOT", ""},
+                                {"DVIPEEK_VERSION", ""},
+                                {"DVIPEEK_WATCH", ""},
+                                {"DVIPEEK_STATUS", ""}}}) {
         const auto read = platform::read_host_settings(lookup_in(values));
         EXPECT_EQ(read.error, "");
         EXPECT_EQ(read.settings.adapter, adapter_kind::hercules);
@@ -32,8 +36,9 @@ TEST(HostSettings, EmptyOrUnsetVariablesGiveTheDefaults) {
 
 TEST(HostSettings, WatchIsOnOffOrAuto) {
     using platform::watch_setting;
-    for (const auto& [value, watch] : {std::pair{"on", watch_setting::on}, std::pair{"off", watch_setting::off},
-                                       std::pair{"auto", watch_setting::automatic}}) {
+    for (const auto& [value, watch] :
+         {std::pair{"on", watch_setting::on}, std::pair{"off", watch_setting::off},
+          std::pair{"auto", watch_setting::automatic}}) {
         const auto read = platform::read_host_settings(lookup_in({{"DVIPEEK_WATCH", value}}));
         EXPECT_EQ(read.error, "") << value;
         EXPECT_EQ(read.settings.watch, watch) << value;
@@ -61,14 +66,15 @@ TEST(HostSettings, NamesTheVariableThatMakesNoSense) {
     struct bad {
         std::string name, value, error;
     };
-    for (const auto& b : {bad{"DVIPEEK_ADAPTER", "cga", "DVIPEEK_ADAPTER=cga: no such adapter (hercules, none)"},
-                          bad{"DVIPEEK_ADAPTER", "Hercules", "DVIPEEK_ADAPTER=Hercules: no such adapter (hercules, none)"},
-                          bad{"DVIPEEK_VERSION", "yes", "DVIPEEK_VERSION=yes: set it to 1 to print the version"},
-                          bad{"DVIPEEK_WATCH", "yes", "DVIPEEK_WATCH=yes: set it to on, off or auto"},
-                          bad{"DVIPEEK_WATCH", "ON", "DVIPEEK_WATCH=ON: set it to on, off or auto"},
-                          bad{"DVIPEEK_STATUS", "no", "DVIPEEK_STATUS=no: no such status setting (on, off)"},
-                          bad{"DVIPEEK_SNAPSHOT", "shot.png",
-                              "DVIPEEK_SNAPSHOT=shot.png: needs an integer conversion such as %04d for the frame number"}}) {
+    for (const auto& b :
+         {bad{"DVIPEEK_ADAPTER", "cga", "DVIPEEK_ADAPTER=cga: no such adapter (hercules, none)"},
+          bad{"DVIPEEK_ADAPTER", "Hercules", "DVIPEEK_ADAPTER=Hercules: no such adapter (hercules, none)"},
+          bad{"DVIPEEK_VERSION", "yes", "DVIPEEK_VERSION=yes: set it to 1 to print the version"},
+          bad{"DVIPEEK_WATCH", "yes", "DVIPEEK_WATCH=yes: set it to on, off or auto"},
+          bad{"DVIPEEK_WATCH", "ON", "DVIPEEK_WATCH=ON: set it to on, off or auto"},
+          bad{"DVIPEEK_STATUS", "no", "DVIPEEK_STATUS=no: no such status setting (on, off)"},
+          bad{"DVIPEEK_SNAPSHOT", "shot.png",
+              "DVIPEEK_SNAPSHOT=shot.png: needs an integer conversion such as %04d for the frame number"}}) {
         EXPECT_EQ(platform::read_host_settings(lookup_in({{b.name, b.value}})).error, b.error);
     }
 }
@@ -96,7 +102,8 @@ TEST(MonitorChoice, KnowsItsNamesAndListsThemForAnyOther) {
     }
     const auto unknown = platform::select_monitor("vga", surroundings);
     EXPECT_EQ(unknown.chosen, nullptr);
-    EXPECT_EQ(unknown.error.rfind("DVIPEEK_MONITOR=vga: no such monitor (auto, none", 0), 0u) << unknown.error;
+    EXPECT_EQ(unknown.error.rfind("DVIPEEK_MONITOR=vga: no such monitor (auto, none", 0), 0u)
+        << unknown.error;
 }
 
 }  // namespace

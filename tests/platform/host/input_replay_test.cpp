@@ -72,7 +72,8 @@ TEST(InputReplay, MessagesOfTheRunsAgainWrittenOnceAndNoBell) {
         EXPECT_FALSE(replay.pass(message_channel::out, "\a"));
         const auto released = replay.release_held();
         if (run == 0) {
-            EXPECT_EQ(released, (std::vector<message>{{message_channel::err, "PK file x.pk could not be opened"}}));
+            EXPECT_EQ(released,
+                      (std::vector<message>{{message_channel::err, "PK file x.pk could not be opened"}}));
         } else {
             EXPECT_TRUE(released.empty()) << "written by the run before";
         }

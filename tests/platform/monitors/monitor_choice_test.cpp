@@ -47,10 +47,13 @@ TEST_F(WithoutDisplay, terminal_takes_its_graphics_from_the_override_or_else_ask
     } cases[] = {
         {"override", {{"DVIPEEK_TERMINAL_GRAPHICS", "sixel"}}, terminal_graphics::sixel},
         {"kitty by TERM", {{"TERM", "xterm-kitty"}}, terminal_graphics::kitty},
-        {"standard output no terminal: braille without a question", {{"TERM", "xterm"}}, terminal_graphics::braille},
+        {"standard output no terminal: braille without a question",
+         {{"TERM", "xterm"}},
+         terminal_graphics::braille},
     };
     for (const auto& c : cases) {
-        const platform::monitor_choice choice = platform::select_monitor("terminal", {false, lookup_in(c.env)});
+        const platform::monitor_choice choice =
+            platform::select_monitor("terminal", {false, lookup_in(c.env)});
         EXPECT_EQ(choice.error, "") << c.what;
         EXPECT_EQ(terminal_graphics_of(choice), c.graphics) << c.what;
     }
@@ -62,9 +65,11 @@ TEST_F(WithoutDisplay, settings_that_name_nothing_are_refused) {
         std::map<std::string, std::string> env;
         const char* error;
     } cases[] = {
-        {"terminal", {{"DVIPEEK_TERMINAL_GRAPHICS", "ascii"}},
+        {"terminal",
+         {{"DVIPEEK_TERMINAL_GRAPHICS", "ascii"}},
          "DVIPEEK_TERMINAL_GRAPHICS=ascii: no such terminal graphics (braille, sixel, kitty)"},
-        {"window", {{"DVIPEEK_PHOSPHOR", "blue"}},
+        {"window",
+         {{"DVIPEEK_PHOSPHOR", "blue"}},
          platform::window_monitor_built_in() ? "DVIPEEK_PHOSPHOR=blue: no such phosphor (white, green, amber)"
                                              : "DVIPEEK_MONITOR=window: this dvipeek was built without SDL2"},
     };
@@ -78,8 +83,9 @@ TEST_F(WithoutDisplay, settings_that_name_nothing_are_refused) {
 TEST_F(WithoutDisplay, window_without_a_display_says_so) {
     const platform::monitor_choice choice = platform::select_monitor("window", {true, lookup_in({})});
     EXPECT_EQ(choice.chosen, nullptr);
-    const std::string expected = platform::window_monitor_built_in() ? "DVIPEEK_MONITOR=window: no display: "
-                                                                     : "DVIPEEK_MONITOR=window: this dvipeek was built without SDL2";
+    const std::string expected = platform::window_monitor_built_in()
+                                     ? "DVIPEEK_MONITOR=window: no display: "
+                                     : "DVIPEEK_MONITOR=window: this dvipeek was built without SDL2";
     EXPECT_EQ(choice.error.rfind(expected, 0), 0u) << choice.error;
     EXPECT_EQ(choice.fault, platform::monitor_choice::cannot_open);
 }
@@ -96,7 +102,8 @@ TEST_F(WithoutDisplay, auto_falls_back_from_the_window_to_the_terminal_to_none) 
         {"neither", false, {{"DISPLAY", ":99"}}, false},
     };
     for (const auto& c : cases) {
-        const platform::monitor_choice choice = platform::select_monitor("auto", {c.stdout_is_terminal, lookup_in(c.env)});
+        const platform::monitor_choice choice =
+            platform::select_monitor("auto", {c.stdout_is_terminal, lookup_in(c.env)});
         EXPECT_EQ(choice.error, "") << c.what;
         EXPECT_EQ(terminal_graphics_of(choice).has_value(), c.terminal) << c.what;
         if (!c.terminal) {

@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/child_process.h"
+#include "common/scratch_directory.h"
 #include "platform/monitors/png_encode.h"
 #include "platform/monitors/snapshot_encode.h"
 #include "platform/monitors/snapshot_pattern.h"
 #include "platform/monitors/snapshot_writer.h"
-#include "common/scratch_directory.h"
+#include "support/child_process.h"
 #include "support/image_files.h"
 #include "support/pictures.h"
 
@@ -23,7 +23,6 @@ using namespace test_support;
 using tooling::scratch_directory;
 
 namespace {
-
 
 using platform::snapshot_format;
 
@@ -34,11 +33,13 @@ struct good_pattern {
 };
 
 TEST(SnapshotPattern, NumbersTheFilesThroughItsConversion) {
-    for (const auto& g : {good_pattern{"out/frame-%04d.png", "out/frame-0001.png", "out/frame-0012.png", snapshot_format::png},
-                          good_pattern{"f%d.PBM", "f1.PBM", "f12.PBM", snapshot_format::pbm},
-                          good_pattern{"100%%-%3u.pbm", "100%-  1.pbm", "100%- 12.pbm", snapshot_format::pbm},
-                          good_pattern{"%-3i.png", "1  .png", "12 .png", snapshot_format::png},
-                          good_pattern{"a.png/%.3d.pbm", "a.png/001.pbm", "a.png/012.pbm", snapshot_format::pbm}}) {
+    for (const auto& g :
+         {good_pattern{"out/frame-%04d.png", "out/frame-0001.png", "out/frame-0012.png",
+                       snapshot_format::png},
+          good_pattern{"f%d.PBM", "f1.PBM", "f12.PBM", snapshot_format::pbm},
+          good_pattern{"100%%-%3u.pbm", "100%-  1.pbm", "100%- 12.pbm", snapshot_format::pbm},
+          good_pattern{"%-3i.png", "1  .png", "12 .png", snapshot_format::png},
+          good_pattern{"a.png/%.3d.pbm", "a.png/001.pbm", "a.png/012.pbm", snapshot_format::pbm}}) {
         const auto parsed = platform::parse_snapshot_pattern(g.text);
         ASSERT_TRUE(parsed.pattern) << g.text << ": " << parsed.error;
         EXPECT_EQ(parsed.pattern->name_for(1), g.first);
@@ -122,12 +123,14 @@ TEST(SnapshotWriter, WritesNumberedFilesFromOne) {
 TEST(SnapshotWriter, FileThatCannotBeWrittenIsReported) {
     const scratch_directory dir;
     auto writer = writer_for(dir.path().string() + "/missing/shot-%d.pbm");
-    EXPECT_EQ(writer.write(small_f), "cannot write snapshot " + dir.path().string() + "/missing/shot-1.pbm: No such file or directory");
+    EXPECT_EQ(writer.write(small_f), "cannot write snapshot " + dir.path().string() +
+                                         "/missing/shot-1.pbm: No such file or directory");
 }
 
 std::vector<std::string> names_in(const std::string& directory) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -182,7 +185,8 @@ TEST(SnapshotWriter, FirstFileIsTriedAndLeftAsItWas) {
 
     std::ofstream(dir.path().string() + "/old-1.pbm") << "kept";
     EXPECT_EQ(writer_for(dir.path().string() + "/old-%d.pbm").check_first_file(), "");
-    EXPECT_EQ(file_bytes(dir.path().string() + "/old-1.pbm"), (std::vector<std::uint8_t>{'k', 'e', 'p', 't'}));
+    EXPECT_EQ(file_bytes(dir.path().string() + "/old-1.pbm"),
+              (std::vector<std::uint8_t>{'k', 'e', 'p', 't'}));
 }
 
 TEST(SnapshotWriter, FirstFileThatCannotBeWrittenIsReportedBeforeAnyPicture) {
@@ -191,8 +195,9 @@ TEST(SnapshotWriter, FirstFileThatCannotBeWrittenIsReportedBeforeAnyPicture) {
     struct unwritable {
         std::string pattern, name, reason;
     };
-    for (const auto& u : {unwritable{"/missing/shot-%d.pbm", "/missing/shot-1.pbm", "No such file or directory"},
-                          unwritable{"/taken-%d.png", "/taken-1.png", "Is a directory"}}) {
+    for (const auto& u :
+         {unwritable{"/missing/shot-%d.pbm", "/missing/shot-1.pbm", "No such file or directory"},
+          unwritable{"/taken-%d.png", "/taken-1.png", "Is a directory"}}) {
         EXPECT_EQ(writer_for(dir.path().string() + u.pattern).check_first_file(),
                   "cannot write snapshot " + dir.path().string() + u.name + ": " + u.reason);
     }

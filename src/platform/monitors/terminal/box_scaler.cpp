@@ -12,13 +12,15 @@ namespace {
 constexpr std::array<std::array<std::uint8_t, 8>, 256> unpacked_bytes = [] {
     std::array<std::array<std::uint8_t, 8>, 256> table{};
     for (int byte = 0; byte < 256; ++byte)
-        for (int bit = 0; bit < 8; ++bit) table[byte][bit] = static_cast<std::uint8_t>((byte >> (7 - bit)) & 1);
+        for (int bit = 0; bit < 8; ++bit)
+            table[byte][bit] = static_cast<std::uint8_t>((byte >> (7 - bit)) & 1);
     return table;
 }();
 
 void unpack(const std::vector<std::uint8_t>& packed, std::vector<std::uint8_t>& pixels) {
     const std::size_t whole = pixels.size() / 8;
-    for (std::size_t i = 0; i < whole; ++i) std::memcpy(pixels.data() + 8 * i, unpacked_bytes[packed[i]].data(), 8);
+    for (std::size_t i = 0; i < whole; ++i)
+        std::memcpy(pixels.data() + 8 * i, unpacked_bytes[packed[i]].data(), 8);
     for (std::size_t x = 8 * whole; x < pixels.size(); ++x) pixels[x] = unpacked_bytes[packed[x / 8]][x % 8];
 }
 

@@ -32,8 +32,8 @@ private:
     int height_;
     std::vector<span> column_spans_;
     std::vector<span> row_spans_;
-    std::vector<std::uint8_t> packed_;   // the source rows of a span, ORed together
-    std::vector<std::uint8_t> pixels_;   // those rows as one byte a pixel
+    std::vector<std::uint8_t> packed_;  // the source rows of a span, ORed together
+    std::vector<std::uint8_t> pixels_;  // those rows as one byte a pixel
     std::vector<std::uint8_t> scaled_;
     span cached_{-1, -1};
     bool growing_across_;  // each scaled pixel then lies over one picture pixel

@@ -54,7 +54,7 @@ struct dot_cell_font {
 
 // Appends the picture drawn into the cells of place: each row of cells after a cursor
 // move to its start. grid is working space, kept by the caller from frame to frame.
-void encode_dot_cells(const picture& shown, const frame_place& place, const dot_cell_font& font, dot_grid& grid,
-                      std::string& out);
+void encode_dot_cells(const picture& shown, const frame_place& place, const dot_cell_font& font,
+                      dot_grid& grid, std::string& out);
 
 }  // namespace platform

@@ -11,7 +11,9 @@ namespace platform {
 namespace {
 
 // 2 * pixels > 3 * dots: a dot covers more than 1.5 pixels.
-bool shrunk_past_one_and_a_half(int pixels, int dots) { return 2 * std::int64_t{pixels} > 3 * std::int64_t{dots}; }
+bool shrunk_past_one_and_a_half(int pixels, int dots) {
+    return 2 * std::int64_t{pixels} > 3 * std::int64_t{dots};
+}
 
 // A stroke crosses here: the middle not less than either side and more than one. A band's
 // fringe, as high as its neighbours along the band, is none.
@@ -22,7 +24,8 @@ bool ridge_of(std::int32_t before, std::int32_t middle, std::int32_t after) {
 // Lit pixels in each byte; a table, since not every processor counts bits in one step.
 constexpr std::array<std::uint8_t, 256> bits_in = [] {
     std::array<std::uint8_t, 256> table{};
-    for (int byte = 0; byte < 256; ++byte) table[byte] = static_cast<std::uint8_t>(std::popcount(static_cast<unsigned>(byte)));
+    for (int byte = 0; byte < 256; ++byte)
+        table[byte] = static_cast<std::uint8_t>(std::popcount(static_cast<unsigned>(byte)));
     return table;
 }();
 
@@ -77,7 +80,8 @@ void dot_grid::sample(const picture& shown, int width, int height, int threshold
 
 void dot_grid::sample_any_lit(const picture& shown) {
     box_scaler scaled(shown, width_, height_);
-    for (int y = 0; y < height_; ++y) std::copy_n(scaled.row(y), width_, dots_.begin() + static_cast<std::ptrdiff_t>(at(0, y, width_)));
+    for (int y = 0; y < height_; ++y)
+        std::copy_n(scaled.row(y), width_, dots_.begin() + static_cast<std::ptrdiff_t>(at(0, y, width_)));
 }
 
 // Picture row y summed over each dot's box across, as differences of the lit length up to
@@ -128,7 +132,9 @@ void dot_grid::cover_row(const picture& shown, int dot_row, std::int32_t* covera
 
 // The grids of g and its blur across carry a border of one dot on every side, a copy of
 // the edge beside it, so that the loops need no edge cases.
-std::size_t dot_grid::framed(int x, int y) const { return static_cast<std::size_t>(y + 1) * (width_ + 2) + (x + 1); }
+std::size_t dot_grid::framed(int x, int y) const {
+    return static_cast<std::size_t>(y + 1) * (width_ + 2) + (x + 1);
+}
 
 void dot_grid::blur_across() {
     for (int y = -1; y <= height_; ++y) {
@@ -149,7 +155,8 @@ void dot_grid::sample_sharpened(const picture& shown, int threshold_tenths) {
     blurred_.resize(framed_size);
     for (int y = 0; y < height_; ++y) cover_row(shown, y, coverage_.data() + framed(0, y));
     std::copy_n(coverage_.data() + framed(-1, 0), width_ + 2, coverage_.data() + framed(-1, -1));
-    std::copy_n(coverage_.data() + framed(-1, height_ - 1), width_ + 2, coverage_.data() + framed(-1, height_));
+    std::copy_n(coverage_.data() + framed(-1, height_ - 1), width_ + 2,
+                coverage_.data() + framed(-1, height_));
     blur_across();
     // With G = g * area and B = 16 b * area, 3g - 2b >= t/10 is 240 G - 10 B >= 8 t area;
     // G is at most the card's 720 x 348, so both sides fit in 32 bits.
@@ -161,7 +168,8 @@ void dot_grid::sample_sharpened(const picture& shown, int threshold_tenths) {
         std::uint8_t* dots = dots_.data() + at(0, y, width_);
         for (int x = 0; x < width_; ++x) {
             const std::int32_t blurred = b[x - row_step] + 2 * b[x] + b[x + row_step];
-            const bool ridge = ridge_of(g[x - 1], g[x], g[x + 1]) | ridge_of(g[x - row_step], g[x], g[x + row_step]);
+            const bool ridge =
+                ridge_of(g[x - 1], g[x], g[x + 1]) | ridge_of(g[x - row_step], g[x], g[x + row_step]);
             dots[x] = (240 * g[x] - 10 * blurred >= bar) | ridge;
         }
     }

@@ -5,8 +5,8 @@
 // (1,2,1) / 16 blur of g over its neighbours (edges repeated): lit when 3g - 2b reaches the
 // threshold. A stroke thinner than a dot can fall short of it in every dot, split between
 // two, so a dot is lit too where its coverage is a ridge: not less than its neighbours on
-// either side, across or down, and more than one of them. The sums are whole numbers, and the buffers are kept
-// from frame to frame.
+// either side, across or down, and more than one of them. The sums are whole numbers, and the buffers are
+// kept from frame to frame.
 #pragma once
 
 #include <cstdint>
@@ -66,8 +66,8 @@ private:
     std::vector<std::int32_t> lit_before_;    // lit pixels of one picture row before each byte
     std::vector<std::int32_t> row_coverage_;  // that row summed across each dot's box
     int row_coverage_y_ = -1;
-    std::vector<std::int32_t> coverage_;      // g, times the picture's area, framed
-    std::vector<std::int32_t> blurred_;       // g blurred across, (1,2,1), framed
+    std::vector<std::int32_t> coverage_;  // g, times the picture's area, framed
+    std::vector<std::int32_t> blurred_;   // g blurred across, (1,2,1), framed
     std::vector<std::uint8_t> dots_;
 };
 

@@ -8,18 +8,22 @@ namespace {
 
 constexpr int sixel_attribute = 4;
 
-bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool starts_with(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 bool inside_screen(const terminal_identity& identity) {
-    return identity.tmux.empty() && (!identity.screen_session.empty() || starts_with(identity.term, "screen"));
+    return identity.tmux.empty() &&
+           (!identity.screen_session.empty() || starts_with(identity.term, "screen"));
 }
 
 // Terminals known to draw kitty graphics. Inside tmux the variables may be the outer
 // terminal's, and tmux does not pass the protocol on, so they do not count there.
 bool draws_kitty(const terminal_identity& identity) {
     if (!identity.tmux.empty()) return false;
-    return identity.term == "xterm-kitty" || identity.term == "xterm-ghostty" || !identity.kitty_window_id.empty() ||
-           identity.term_program == "WezTerm" || identity.term_program == "ghostty";
+    return identity.term == "xterm-kitty" || identity.term == "xterm-ghostty" ||
+           !identity.kitty_window_id.empty() || identity.term_program == "WezTerm" ||
+           identity.term_program == "ghostty";
 }
 
 }  // namespace
@@ -27,7 +31,7 @@ bool draws_kitty(const terminal_identity& identity) {
 terminal_identity identity_from(const environment_lookup& environment) {
     auto value = [&](const char* name) { return environment(name).value_or(""); };
     return {value("DVIPEEK_TERMINAL_GRAPHICS"), value("TERM"), value("TERM_PROGRAM"),
-            value("KITTY_WINDOW_ID"), value("TMUX"), value("STY")};
+            value("KITTY_WINDOW_ID"),           value("TMUX"), value("STY")};
 }
 
 std::optional<terminal_graphics> graphics_named(std::string_view name) {
@@ -54,7 +58,8 @@ terminal_graphics graphics_from_attributes(std::string_view reply) {
     while (!rest.empty()) {
         int attribute = 0;
         const auto [next, error] = std::from_chars(rest.data(), rest.data() + rest.size(), attribute);
-        if (error == std::errc{} && attribute == sixel_attribute && (next == rest.data() + rest.size() || *next == ';'))
+        if (error == std::errc{} && attribute == sixel_attribute &&
+            (next == rest.data() + rest.size() || *next == ';'))
             return terminal_graphics::sixel;
         const auto separator = rest.find(';');
         if (separator == std::string_view::npos) break;

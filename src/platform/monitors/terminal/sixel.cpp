@@ -13,7 +13,7 @@ namespace platform {
 namespace {
 
 constexpr int band_height = 6;
-constexpr char sixel_offset = '?';         // a sixel's six bits are added to '?'
+constexpr char sixel_offset = '?';  // a sixel's six bits are added to '?'
 constexpr std::uint8_t full_band = 0x3F;
 constexpr std::size_t shortest_repeat = 4;  // "!n" pays from four repeats on
 constexpr std::size_t count_digits = 10;
@@ -52,7 +52,8 @@ void find_runs(const std::vector<std::uint8_t>& sixels, std::vector<sixel_run>& 
 
 // One colour's sixels (the runs' bits flipped by `invert`), without the blank tail; nothing
 // when the colour has nothing in this band.
-char* put_colour(char* at, char colour, const std::vector<sixel_run>& runs, std::uint8_t invert, char ending) {
+char* put_colour(char* at, char colour, const std::vector<sixel_run>& runs, std::uint8_t invert,
+                 char ending) {
     std::size_t end = runs.size();
     while (end > 0 && (runs[end - 1].sixels ^ invert) == 0) --end;
     if (end == 0) return at;

@@ -114,32 +114,25 @@ void terminal_monitor::draw(const picture& shown) {
 
 frame_place terminal_monitor::place_for(const terminal_size& size) const {
     switch (graphics_) {
-    case terminal_graphics::sixel: return fit_pixels(size);
-    case terminal_graphics::kitty: return fit_cells(size);
-    case terminal_graphics::braille:
-    case terminal_graphics::octant: break;
+        case terminal_graphics::sixel: return fit_pixels(size);
+        case terminal_graphics::kitty: return fit_cells(size);
+        case terminal_graphics::braille:
+        case terminal_graphics::octant: break;
     }
     return fit_dot_cells(size);
 }
 
 void terminal_monitor::encode(const picture& shown, const frame_place& place, std::string& frame) {
     switch (graphics_) {
-    case terminal_graphics::braille:
-        encode_braille(shown, place, dots_, frame);
-        break;
-    case terminal_graphics::octant:
-        encode_octant(shown, place, dots_, frame);
-        break;
-    case terminal_graphics::sixel:
-        encode_sixel(shown, place, frame);
-        break;
-    case terminal_graphics::kitty:
-        encode_kitty(shown, place, frame);
-        break;
+        case terminal_graphics::braille: encode_braille(shown, place, dots_, frame); break;
+        case terminal_graphics::octant: encode_octant(shown, place, dots_, frame); break;
+        case terminal_graphics::sixel: encode_sixel(shown, place, frame); break;
+        case terminal_graphics::kitty: encode_kitty(shown, place, frame); break;
     }
 }
 
-void terminal_monitor::append_status(const frame_place& place, const terminal_size& size, std::string& frame) {
+void terminal_monitor::append_status(const frame_place& place, const terminal_size& size,
+                                     std::string& frame) {
     status_shown_ = true;
     if (status_.empty()) return;
     const int below = place.row + place.rows;

@@ -54,7 +54,7 @@ private:
     terminal_size drawn_size_;
     dot_grid dots_;
     frame_place drawn_place_;
-    std::string status_;       // empty while none is told
+    std::string status_;         // empty while none is told
     bool status_shown_ = false;  // status_ is on the screen as it stands
 };
 

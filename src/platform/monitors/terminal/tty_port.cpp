@@ -64,7 +64,8 @@ std::string ask_primary_attributes(int input_fd, int output_fd, int timeout_ms) 
     if (!write_all(output_fd, primary_attributes_query)) return reply;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (!reply_complete(reply)) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         pollfd input = {input_fd, POLLIN, 0};
         const int ready = poll(&input, 1, static_cast<int>(left.count()));

@@ -12,9 +12,8 @@ struct phosphor {
 };
 
 constexpr std::array phosphors = {
-    phosphor{"white", 0xFFFFFF},
-    phosphor{"green", 0x33FF33},  // P1, as on the green screens of the time
-    phosphor{"amber", 0xFFB000},  // P3
+    phosphor{"white", 0xFFFFFF}, phosphor{"green", 0x33FF33},  // P1, as on the green screens of the time
+    phosphor{"amber", 0xFFB000},                               // P3
 };
 
 }  // namespace

@@ -21,19 +21,19 @@ constexpr std::uint16_t key_ctrl_c = byte_ctrl_c;
 // Keys that type no text, as the DOS console reports them.
 std::optional<std::uint16_t> dos_code_of(SDL_Keycode key) {
     switch (key) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return key::enter;
-    case SDLK_BACKSPACE: return key::backspace;
-    case SDLK_ESCAPE: return key::escape;
-    case SDLK_UP: return key::up;
-    case SDLK_DOWN: return key::down;
-    case SDLK_LEFT: return key::left;
-    case SDLK_RIGHT: return key::right;
-    case SDLK_PAGEUP: return key::page_up;
-    case SDLK_PAGEDOWN: return key::page_down;
-    case SDLK_HOME: return key::home;
-    case SDLK_END: return key::end;
-    default: return std::nullopt;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return key::enter;
+        case SDLK_BACKSPACE: return key::backspace;
+        case SDLK_ESCAPE: return key::escape;
+        case SDLK_UP: return key::up;
+        case SDLK_DOWN: return key::down;
+        case SDLK_LEFT: return key::left;
+        case SDLK_RIGHT: return key::right;
+        case SDLK_PAGEUP: return key::page_up;
+        case SDLK_PAGEDOWN: return key::page_down;
+        case SDLK_HOME: return key::home;
+        case SDLK_END: return key::end;
+        default: return std::nullopt;
     }
 }
 
@@ -65,7 +65,8 @@ void set_title(SDL_Window* window, const std::string& title) {
 
 class sdl_window_monitor final : public monitor {
 public:
-    sdl_window_monitor(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture, std::uint32_t phosphor)
+    sdl_window_monitor(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture,
+                       std::uint32_t phosphor)
         : window_(window), renderer_(renderer), texture_(texture), phosphor_(phosphor) {
         draw();
     }
@@ -138,7 +139,8 @@ private:
         paint_picture(shown_, phosphor_, pixels_);
         const texture_size size = texture_size_for(shown_);
         if (size != texture_size_) resize_texture(size);
-        SDL_UpdateTexture(texture_, nullptr, pixels_.data(), size.width * static_cast<int>(sizeof(std::uint32_t)));
+        SDL_UpdateTexture(texture_, nullptr, pixels_.data(),
+                          size.width * static_cast<int>(sizeof(std::uint32_t)));
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
@@ -147,8 +149,8 @@ private:
 
     // The text screen has two scan lines more than the graphics screen.
     void resize_texture(texture_size size) {
-        SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                                 size.width, size.height);
+        SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                 SDL_TEXTUREACCESS_STREAMING, size.width, size.height);
         if (texture == nullptr) return;  // the old one stays, cutting the picture short
         SDL_DestroyTexture(texture_);
         texture_ = texture;
@@ -182,7 +184,8 @@ monitor_choice sdl_failure(const char* what) {
 bool window_monitor_built_in() { return true; }
 
 monitor_choice open_window_monitor(const monitor_surroundings& surroundings) {
-    const phosphor_choice phosphor = phosphor_named(surroundings.environment("DVIPEEK_PHOSPHOR").value_or(""));
+    const phosphor_choice phosphor =
+        phosphor_named(surroundings.environment("DVIPEEK_PHOSPHOR").value_or(""));
     if (!phosphor.error.empty()) return {nullptr, phosphor.error, monitor_choice::bad_setting};
     // Ctrl-C and SIGTERM stay the console's breaks rather than becoming SDL_QUIT.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -192,8 +195,8 @@ monitor_choice open_window_monitor(const monitor_surroundings& surroundings) {
         SDL_SetError("only SDL's %s video driver, which shows nobody anything", SDL_GetCurrentVideoDriver());
         return sdl_failure("no display");
     }
-    SDL_Window* window = SDL_CreateWindow("dvipeek", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, window_width,
-                                          window_height, SDL_WINDOW_RESIZABLE);
+    SDL_Window* window = SDL_CreateWindow("dvipeek", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                          window_width, window_height, SDL_WINDOW_RESIZABLE);
     if (window == nullptr) return sdl_failure("no window");
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
     if (renderer == nullptr || SDL_RenderSetLogicalSize(renderer, window_width, window_height) != 0) {

@@ -31,7 +31,9 @@ std::string readable(const std::string& frame) {
     return text;
 }
 
-frame_place cells_at(int column, int row, int columns, int rows) { return {column, row, columns, rows, 0, 0}; }
+frame_place cells_at(int column, int row, int columns, int rows) {
+    return {column, row, columns, rows, 0, 0};
+}
 
 // The "F" doubled in both directions; shrunk by two it must come back as the 8x8 "F".
 std::vector<std::string> doubled(const std::vector<std::string>& rows) {
@@ -46,14 +48,7 @@ std::vector<std::string> doubled(const std::vector<std::string>& rows) {
 }
 
 const std::vector<std::string> letter_f = {
-    "########",
-    "##......",
-    "##......",
-    "######..",
-    "##......",
-    "##......",
-    "##......",
-    "........",
+    "########", "##......", "##......", "######..", "##......", "##......", "##......", "........",
 };
 
 const braille_case braille_cases[] = {
@@ -66,7 +61,9 @@ const braille_case braille_cases[] = {
     {"shrunk by two", doubled(letter_f), cells_at(1, 1, 4, 2),
      "\x1b[1;1H⣿⣉⣉⠉"
      "\x1b[2;1H⠿   "},
-    {"grown by two", {"####", "#...", "###.", "#..."}, cells_at(1, 1, 4, 2),
+    {"grown by two",
+     {"####", "#...", "###.", "#..."},
+     cells_at(1, 1, 4, 2),
      "\x1b[1;1H⣿⠛⠛⠛"
      "\x1b[2;1H⣿⠛⠛ "},
     // One-pixel lines shrunk threefold: the column at x 7 and the row at y 13 stay lit.

@@ -6,12 +6,12 @@
 #include <sstream>
 #include <string>
 
-#include "support/processes.h"
 #include "platform/monitors/terminal/braille.h"
 #include "platform/monitors/terminal/dot_cells.h"
 #include "platform/monitors/terminal/octant.h"
 #include "support/image_files.h"
 #include "support/pictures.h"
+#include "support/processes.h"
 
 using namespace test_support;
 
@@ -62,7 +62,8 @@ TEST(DotCells, each_octant_pattern_has_its_own_character_and_the_classic_ones_ar
         characters.insert(c);
         const bool older = c == U' ' || (c >= 0x2580 && c <= 0x259F) || (c >= 0x1FB00 && c <= 0x1FBFF) ||
                            (c >= 0x1CEA0 && c <= 0x1CEAF);
-        EXPECT_TRUE(older || (c >= 0x1CD00 && c <= 0x1CDE5)) << std::hex << pattern << " gives U+" << unsigned(c);
+        EXPECT_TRUE(older || (c >= 0x1CD00 && c <= 0x1CDE5))
+            << std::hex << pattern << " gives U+" << unsigned(c);
     }
     EXPECT_EQ(characters.size(), 256u);
     // Bits by octant: 1 2 / 3 4 / 5 6 / 7 8, octant n in bit n - 1.
@@ -70,10 +71,10 @@ TEST(DotCells, each_octant_pattern_has_its_own_character_and_the_classic_ones_ar
         unsigned pattern;
         char32_t character;
     } classic[] = {
-        {0x00, U' '},    {0xFF, 0x2588}, {0x0F, 0x2580}, {0xF0, 0x2584}, {0x55, 0x258C}, {0xAA, 0x2590},
-        {0x05, 0x2598},  {0x0A, 0x259D}, {0x50, 0x2596}, {0xA0, 0x2597}, {0xA5, 0x259A}, {0x5A, 0x259E},
-        {0x04, 0x1CD00},  // BLOCK OCTANT-3, the first of the block
-        {0x06, 0x1CD01},  // BLOCK OCTANT-23
+        {0x00, U' '},    {0xFF, 0x2588}, {0x0F, 0x2580},  {0xF0, 0x2584}, {0x55, 0x258C},
+        {0xAA, 0x2590},  {0x05, 0x2598}, {0x0A, 0x259D},  {0x50, 0x2596}, {0xA0, 0x2597},
+        {0xA5, 0x259A},  {0x5A, 0x259E}, {0x04, 0x1CD00},  // BLOCK OCTANT-3, the first of the block
+        {0x06, 0x1CD01},                                   // BLOCK OCTANT-23
         {0x15, 0x1CD0D},  // BLOCK OCTANT-135, after the middle left quarter block took 35
         {0xFE, 0x1CDE5},  // BLOCK OCTANT-2345678, the last
     };

@@ -38,7 +38,9 @@ grid_size dots_for(const platform::terminal_size& size) {
     return {place.columns * 2, place.rows * 4};
 }
 
-std::string describe(const grid_size& grid) { return std::to_string(grid.width) + "x" + std::to_string(grid.height) + " dots"; }
+std::string describe(const grid_size& grid) {
+    return std::to_string(grid.width) + "x" + std::to_string(grid.height) + " dots";
+}
 
 // Full-length one-pixel strokes 13 pixels apart, from first on: down the screen, or
 // across it.
@@ -57,7 +59,8 @@ picture strokes(bool down, int first) {
 
 // The dots whose boxes hold picture pixel p of length pixels, on a grid of dots.
 std::pair<int, int> dots_over(int p, int pixels, int dots) {
-    return {static_cast<int>(std::int64_t{p} * dots / pixels), static_cast<int>((std::int64_t{p + 1} * dots - 1) / pixels)};
+    return {static_cast<int>(std::int64_t{p} * dots / pixels),
+            static_cast<int>((std::int64_t{p + 1} * dots - 1) / pixels)};
 }
 
 TEST(DotGrid, a_dark_picture_lights_no_dot_and_a_lit_one_every_dot) {
@@ -74,7 +77,8 @@ TEST(DotGrid, a_dark_picture_lights_no_dot_and_a_lit_one_every_dot) {
                 std::size_t lit_dots = 0;
                 for (int y = 0; y < dots.height; ++y)
                     for (int x = 0; x < dots.width; ++x) lit_dots += grid.row(y)[x];
-                const std::size_t wanted = shown == &dark ? 0 : static_cast<std::size_t>(dots.width) * dots.height;
+                const std::size_t wanted =
+                    shown == &dark ? 0 : static_cast<std::size_t>(dots.width) * dots.height;
                 EXPECT_EQ(lit_dots, wanted) << describe(dots) << (shown == &dark ? ", dark" : ", lit");
             }
 }
@@ -94,10 +98,12 @@ TEST(DotGrid, a_one_pixel_stroke_never_vanishes) {
                         const auto [from, to] = dots_over(p, pixels, down ? dots.width : dots.height);
                         for (int d = 0; d < along; ++d) {
                             bool lit = false;
-                            for (int k = from; k <= to; ++k) lit |= down ? grid.row(d)[k] != 0 : grid.row(k)[d] != 0;
+                            for (int k = from; k <= to; ++k)
+                                lit |= down ? grid.row(d)[k] != 0 : grid.row(k)[d] != 0;
                             if (!lit) {
-                                ADD_FAILURE() << describe(dots) << ", threshold " << threshold << ": the stroke "
-                                              << (down ? "down at x " : "across at y ") << p << " vanishes at dot " << d;
+                                ADD_FAILURE() << describe(dots) << ", threshold " << threshold
+                                              << ": the stroke " << (down ? "down at x " : "across at y ")
+                                              << p << " vanishes at dot " << d;
                                 goto next_picture;
                             }
                         }
@@ -113,23 +119,10 @@ namespace {
 
 // Small letters as body text sets them on the card, their insides marked 'o'.
 const std::vector<std::string> small_o = {
-    ".####.",
-    "##oo##",
-    "##oo##",
-    "##oo##",
-    "##oo##",
-    "##oo##",
-    ".####.",
+    ".####.", "##oo##", "##oo##", "##oo##", "##oo##", "##oo##", ".####.",
 };
 const std::vector<std::string> small_e = {
-    ".####.",
-    "##oo##",
-    "##oo##",
-    "##oo##",
-    "######",
-    "##....",
-    "##...#",
-    ".####.",
+    ".####.", "##oo##", "##oo##", "##oo##", "######", "##....", "##...#", ".####.",
 };
 
 picture with_letter(const std::vector<std::string>& letter, int left, int top) {
@@ -143,14 +136,18 @@ picture with_letter(const std::vector<std::string>& letter, int left, int top) {
 // Whether a dot whose box's centre lies inside the letter is dark; none when no centre
 // lies inside.
 template <typename rows_of>
-std::optional<bool> stays_open(const std::vector<std::string>& letter, int left, int top, grid_size dots, rows_of row) {
+std::optional<bool> stays_open(const std::vector<std::string>& letter, int left, int top, grid_size dots,
+                               rows_of row) {
     std::optional<bool> open;
     for (int y = 0; y < dots.height; ++y)
         for (int x = 0; x < dots.width; ++x) {
             const int px = (2 * x + 1) * 720 / (2 * dots.width) - left;
             const int py = (2 * y + 1) * 348 / (2 * dots.height) - top;
-            if (px < 0 || py < 0 || py >= static_cast<int>(letter.size()) || px >= static_cast<int>(letter[0].size())) continue;
-            if (letter[static_cast<std::size_t>(py)][static_cast<std::size_t>(px)] == 'o') open = open.value_or(false) || !row(y)[x];
+            if (px < 0 || py < 0 || py >= static_cast<int>(letter.size()) ||
+                px >= static_cast<int>(letter[0].size()))
+                continue;
+            if (letter[static_cast<std::size_t>(py)][static_cast<std::size_t>(px)] == 'o')
+                open = open.value_or(false) || !row(y)[x];
         }
     return open;
 }
@@ -169,7 +166,8 @@ TEST(DotGrid, small_letters_stay_open_where_any_lit_pixel_fills_them) {
                 const auto open = stays_open(*letter, left, top, dots, [&](int y) { return grid.row(y); });
                 if (!open) continue;  // no dot falls inside at this place
                 EXPECT_TRUE(*open) << name << " at " << left << "," << top << " filled";
-                filled_by_any_lit += !*stays_open(*letter, left, top, dots, [&](int y) { return any_lit.row(y); });
+                filled_by_any_lit +=
+                    !*stays_open(*letter, left, top, dots, [&](int y) { return any_lit.row(y); });
             }
         EXPECT_GT(filled_by_any_lit, 0) << name << ": any lit pixel never fills it, so this shows nothing";
     }

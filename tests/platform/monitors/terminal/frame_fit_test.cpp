@@ -14,12 +14,11 @@ using platform::frame_place;
 using platform::terminal_size;
 
 const terminal_size sizes[] = {
-    {80, 24, 0, 0},         // pixel size unknown: cells taken as twice as high as wide
-    {80, 24, 800, 480},
-    {200, 50, 2000, 1000},  // wide: the height limits
-    {40, 50, 400, 1000},    // tall: the width limits
-    {132, 43, 1188, 731},   // cells 9x17
-    {3, 2, 30, 40},         // tiny
+    {80, 24, 0, 0},                               // pixel size unknown: cells taken as twice as high as wide
+    {80, 24, 800, 480},   {200, 50, 2000, 1000},  // wide: the height limits
+    {40, 50, 400, 1000},                          // tall: the width limits
+    {132, 43, 1188, 731},                         // cells 9x17
+    {3, 2, 30, 40},                               // tiny
 };
 
 std::string describe(const terminal_size& size) {
@@ -27,8 +26,12 @@ std::string describe(const terminal_size& size) {
            std::to_string(size.width_pixels) + "x" + std::to_string(size.height_pixels) + " pixels";
 }
 
-double cell_width(const terminal_size& size) { return size.width_pixels ? double(size.width_pixels) / size.columns : 10; }
-double cell_height(const terminal_size& size) { return size.height_pixels ? double(size.height_pixels) / size.rows : 20; }
+double cell_width(const terminal_size& size) {
+    return size.width_pixels ? double(size.width_pixels) / size.columns : 10;
+}
+double cell_height(const terminal_size& size) {
+    return size.height_pixels ? double(size.height_pixels) / size.rows : 20;
+}
 
 void expect_inside(const frame_place& place, int columns, int rows, const std::string& what) {
     EXPECT_GE(place.column, 1) << what;
@@ -45,10 +48,13 @@ TEST(FrameFit, cells_keep_four_to_three_fill_one_side_and_centre) {
         // Within the rounding to whole cells (one cell either way) the frame is 4:3.
         const double width = place.columns * cell_width(size);
         const double height = place.rows * cell_height(size);
-        EXPECT_NEAR(width / height, 4.0 / 3.0, 4.0 / 3.0 * (cell_width(size) / width + cell_height(size) / height))
+        EXPECT_NEAR(width / height, 4.0 / 3.0,
+                    4.0 / 3.0 * (cell_width(size) / width + cell_height(size) / height))
             << what;
-        EXPECT_TRUE(place.columns == size.columns || place.rows == size.rows) << what << ": fills neither side";
-        EXPECT_LE(std::abs((place.column - 1) - (size.columns - place.columns - place.column + 1)), 1) << what;
+        EXPECT_TRUE(place.columns == size.columns || place.rows == size.rows)
+            << what << ": fills neither side";
+        EXPECT_LE(std::abs((place.column - 1) - (size.columns - place.columns - place.column + 1)), 1)
+            << what;
         EXPECT_LE(std::abs((place.row - 1) - (size.rows - place.rows - place.row + 1)), 1) << what;
     }
 }
@@ -62,16 +68,18 @@ TEST(FrameFit, pixels_are_exactly_four_to_three_in_whole_bands_above_the_last_ro
         if (size.rows > 1) {
             // The image's bottom edge stays above the last row, so drawing it never scrolls.
             expect_inside(place, size.columns, size.rows - 1, what);
-            EXPECT_LE((place.row - 1) * cell_height(size) + place.height_pixels, (size.rows - 1) * cell_height(size) + 1e-9)
+            EXPECT_LE((place.row - 1) * cell_height(size) + place.height_pixels,
+                      (size.rows - 1) * cell_height(size) + 1e-9)
                 << what;
         }
-        EXPECT_LE((place.column - 1) * cell_width(size) + place.width_pixels, size.columns * cell_width(size) + 1e-9)
+        EXPECT_LE((place.column - 1) * cell_width(size) + place.width_pixels,
+                  size.columns * cell_width(size) + 1e-9)
             << what;
     }
 }
 
 TEST(FrameFit, pixels_grow_with_the_window) {
-    EXPECT_EQ(fit_pixels({80, 25, 800, 500}).height_pixels, 480);   // 24 rows of 20, a whole number of bands
+    EXPECT_EQ(fit_pixels({80, 25, 800, 500}).height_pixels, 480);  // 24 rows of 20, a whole number of bands
     EXPECT_EQ(fit_pixels({160, 49, 1600, 980}).height_pixels, 960);
 }
 
@@ -85,20 +93,27 @@ TEST(FrameFit, pixels_stop_at_twice_the_monitor_and_stay_centred) {
 
 TEST(FrameFit, dot_cells_stop_at_twice_the_monitor_and_stay_centred) {
     // Up to that bound, the cells of fit_cells.
-    for (const terminal_size& size : sizes) EXPECT_EQ(platform::fit_dot_cells(size), fit_cells(size)) << describe(size);
-    EXPECT_EQ(platform::fit_dot_cells({480, 135, 3840, 2160}), fit_cells({480, 135, 3840, 2160}));  // 4K, cells 8x16
+    for (const terminal_size& size : sizes)
+        EXPECT_EQ(platform::fit_dot_cells(size), fit_cells(size)) << describe(size);
+    EXPECT_EQ(platform::fit_dot_cells({480, 135, 3840, 2160}),
+              fit_cells({480, 135, 3840, 2160}));  // 4K, cells 8x16
     const struct {
         terminal_size size;
-    } huge[] = {{{65535, 65535, 0, 0}}, {{65535, 65535, 65535 * 8, 65535 * 16}}, {{2000, 300, 0, 0}}, {{700, 2000, 0, 0}}};
+    } huge[] = {{{65535, 65535, 0, 0}},
+                {{65535, 65535, 65535 * 8, 65535 * 16}},
+                {{2000, 300, 0, 0}},
+                {{700, 2000, 0, 0}}};
     for (const auto& c : huge) {
         const std::string what = describe(c.size);
         const frame_place place = platform::fit_dot_cells(c.size);
         // 1440 x 1080 dots at most, two across and four down a cell.
         EXPECT_LE(place.columns, 720) << what;
         EXPECT_LE(place.rows, 270) << what;
-        EXPECT_TRUE(place.columns == std::min(720, c.size.columns) || place.rows == 270) << what << ": fills neither";
+        EXPECT_TRUE(place.columns == std::min(720, c.size.columns) || place.rows == 270)
+            << what << ": fills neither";
         expect_inside(place, c.size.columns, c.size.rows, what);
-        EXPECT_LE(std::abs((place.column - 1) - (c.size.columns - place.columns - place.column + 1)), 1) << what;
+        EXPECT_LE(std::abs((place.column - 1) - (c.size.columns - place.columns - place.column + 1)), 1)
+            << what;
         EXPECT_LE(std::abs((place.row - 1) - (c.size.rows - place.rows - place.row + 1)), 1) << what;
     }
 }

@@ -59,18 +59,20 @@ TEST(GraphicsChoice, from_the_primary_attributes_reply) {
         const char* reply;
         terminal_graphics choice;
     } cases[] = {
-        {"\x1b[?62;4;6;22c", sixel},        // xterm as a VT340
+        {"\x1b[?62;4;6;22c", sixel},  // xterm as a VT340
         {"\x1b[?64;1;2;4;6;9;15;22c", sixel},
-        {"\x1b[?63;1;2;6;22;4c", sixel},    // 4 last
+        {"\x1b[?63;1;2;6;22;4c", sixel},  // 4 last
         {"\x1b[?4c", sixel},
-        {"\x1b[?1;2c", braille},            // tmux 3.3, a VT100
-        {"\x1b[?62;14;22c", braille},       // 14 and 22 hold a 4 but are not it
+        {"\x1b[?1;2c", braille},       // tmux 3.3, a VT100
+        {"\x1b[?62;14;22c", braille},  // 14 and 22 hold a 4 but are not it
         {"\x1b[?62;44c", braille},
-        {"\x1b[?62;4", braille},            // cut short by the timeout
-        {"", braille},                      // no answer: a dumb terminal
-        {"x\x1b[?62;4c", sixel},            // a key typed just before the reply
+        {"\x1b[?62;4", braille},  // cut short by the timeout
+        {"", braille},            // no answer: a dumb terminal
+        {"x\x1b[?62;4c", sixel},  // a key typed just before the reply
     };
-    for (const auto& c : cases) EXPECT_EQ(platform::graphics_from_attributes(c.reply), c.choice) << testing::PrintToString(std::string(c.reply));
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::graphics_from_attributes(c.reply), c.choice)
+            << testing::PrintToString(std::string(c.reply));
 }
 
 TEST(GraphicsChoice, names_of_the_override) {
@@ -83,14 +85,18 @@ TEST(GraphicsChoice, names_of_the_override) {
 }
 
 TEST(GraphicsChoice, identity_reads_the_variables) {
-    const std::map<std::string, std::string> env = {{"DVIPEEK_TERMINAL_GRAPHICS", "kitty"}, {"TERM", "xterm"},
-                                                    {"TERM_PROGRAM", "WezTerm"},          {"KITTY_WINDOW_ID", "3"},
-                                                    {"TMUX", "/tmp/t,1,0"},               {"STY", "9.pts"}};
-    const terminal_identity identity = platform::identity_from([&](const std::string& name) -> std::optional<std::string> {
-        const auto found = env.find(name);
-        if (found == env.end()) return std::nullopt;
-        return found->second;
-    });
+    const std::map<std::string, std::string> env = {{"DVIPEEK_TERMINAL_GRAPHICS", "kitty"},
+                                                    {"TERM", "xterm"},
+                                                    {"TERM_PROGRAM", "WezTerm"},
+                                                    {"KITTY_WINDOW_ID", "3"},
+                                                    {"TMUX", "/tmp/t,1,0"},
+                                                    {"STY", "9.pts"}};
+    const terminal_identity identity =
+        platform::identity_from([&](const std::string& name) -> std::optional<std::string> {
+            const auto found = env.find(name);
+            if (found == env.end()) return std::nullopt;
+            return found->second;
+        });
     EXPECT_EQ(identity.override_choice, "kitty");
     EXPECT_EQ(identity.term, "xterm");
     EXPECT_EQ(identity.term_program, "WezTerm");

@@ -64,7 +64,8 @@ void decode_sixel_body(const std::string& s, std::size_t i, sixel_image& image) 
     while (i < s.size() && image.error.empty()) {
         const char c = s[i];
         if (c == '\x1b') {
-            if (s.compare(i, 2, "\x1b\\") != 0 || i + 2 != s.size()) image.error = "stray bytes after the image";
+            if (s.compare(i, 2, "\x1b\\") != 0 || i + 2 != s.size())
+                image.error = "stray bytes after the image";
             return;
         }
         ++i;

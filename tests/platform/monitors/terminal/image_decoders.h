@@ -17,9 +17,9 @@ struct cursor_position {
 // A Sixel image: colour registers per pixel, -1 where nothing was painted.
 struct sixel_image {
     cursor_position at;
-    int declared_width = 0;   // from the raster attributes
+    int declared_width = 0;  // from the raster attributes
     int declared_height = 0;
-    int width = 0;            // as far as sixels were painted
+    int width = 0;  // as far as sixels were painted
     int height = 0;
     std::map<int, std::uint32_t> palette;  // register -> 0xRRGGBB
     std::vector<int> pixels;               // declared_width x declared_height

@@ -46,7 +46,8 @@ void expect_same_pixels(const grey_image& image, const picture& source, const ch
             const int wanted = source.lit(x, y) ? 255 : 0;
             const int shown = image.pixels[static_cast<std::size_t>(y * image.width + x)];
             if (shown != wanted && ++wrong <= 5)
-                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << shown << ", wanted " << wanted;
+                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << shown << ", wanted "
+                              << wanted;
         }
     EXPECT_EQ(wrong, 0) << what;
 }
@@ -55,8 +56,10 @@ TEST(Kitty, frame_carries_the_picture_over_the_placed_cells) {
     const struct {
         const char* what;
         picture source;
-    } cases[] = {{"an F", screen_with_f()}, {"noise, in many chunks", screen_of_noise()},
-                 {"a width that is no whole number of bytes", picture_of({"#...#.#...#", "##.........", "#.........#"})}};
+    } cases[] = {{"an F", screen_with_f()},
+                 {"noise, in many chunks", screen_of_noise()},
+                 {"a width that is no whole number of bytes",
+                  picture_of({"#...#.#...#", "##.........", "#.........#"})}};
     for (const auto& c : cases) {
         std::string out;
         platform::encode_kitty(c.source, {7, 3, 64, 24, 640, 480}, out);
@@ -89,7 +92,8 @@ TEST(Kitty, noise_needs_several_chunks_and_each_frame_replaces_the_last) {
     EXPECT_EQ(stream.commands[0].keys.at("d"), "I");
     EXPECT_EQ(stream.commands[0].keys.at("i"), stream.commands[1].keys.at("i"));
     // Only the last chunk ends the transmission.
-    for (std::size_t i = 1; i + 1 < stream.commands.size(); ++i) EXPECT_EQ(stream.commands[i].keys.at("m"), "1") << i;
+    for (std::size_t i = 1; i + 1 < stream.commands.size(); ++i)
+        EXPECT_EQ(stream.commands[i].keys.at("m"), "1") << i;
     EXPECT_EQ(stream.commands.back().keys.at("m"), "0");
 }
 
@@ -97,7 +101,10 @@ TEST(Kitty, base64_of_every_tail_length) {
     const struct {
         std::vector<std::uint8_t> bytes;
         const char* text;
-    } cases[] = {{{}, ""}, {{'M'}, "TQ=="}, {{'M', 'a'}, "TWE="}, {{'M', 'a', 'n'}, "TWFu"},
+    } cases[] = {{{}, ""},
+                 {{'M'}, "TQ=="},
+                 {{'M', 'a'}, "TWE="},
+                 {{'M', 'a', 'n'}, "TWFu"},
                  {{0xFB, 0xFF, 0x00, 0x01}, "+/8AAQ=="}};
     for (const auto& c : cases) EXPECT_EQ(platform::base64(c.bytes), c.text);
 }

@@ -16,18 +16,8 @@ constexpr int black = 0x000000;
 constexpr int white = 0xFFFFFF;
 
 const std::vector<std::string> letter_f = {
-    "############",
-    "############",
-    "##..........",
-    "##..........",
-    "##..........",
-    "#########...",
-    "##..........",
-    "##..........",
-    "##..........",
-    "##..........",
-    "##..........",
-    "##.........#",
+    "############", "############", "##..........", "##..........", "##..........", "#########...",
+    "##..........", "##..........", "##..........", "##..........", "##..........", "##.........#",
 };
 
 // Lit when any pixel of the picture under the image pixel is lit, for whole-number
@@ -51,7 +41,8 @@ void expect_shows(const sixel_image& image, const picture& source, const char* w
         for (int x = 0; x < image.declared_width; ++x) {
             const int colour = image.at_pixel(x, y);
             const auto shown = colour < 0 ? -1 : static_cast<int>(image.palette.at(colour));
-            const int wanted = expected_lit(source, image.declared_width, image.declared_height, x, y) ? white : black;
+            const int wanted =
+                expected_lit(source, image.declared_width, image.declared_height, x, y) ? white : black;
             if (shown != wanted && ++wrong <= 5)
                 ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") shows " << std::hex << shown
                               << ", wanted " << wanted;
@@ -89,7 +80,8 @@ void expect_covers(const sixel_image& image, const picture& source, const char* 
             if (!source.lit(sx, sy)) continue;
             bool under_lit = false;
             for (int y = static_cast<int>(sy / down); y < (sy + 1) / down && y < image.declared_height; ++y)
-                for (int x = static_cast<int>(sx / across); x < (sx + 1) / across && x < image.declared_width; ++x)
+                for (int x = static_cast<int>(sx / across); x < (sx + 1) / across && x < image.declared_width;
+                     ++x)
                     under_lit = under_lit || lit_at(x, y);
             lost += !under_lit;
         }
@@ -109,7 +101,8 @@ TEST(Sixel, decoded_image_is_the_picture_scaled) {
     const sixel_case cases[] = {
         {"same size", f, {1, 1, 2, 1, 12, 12}},
         {"grown two across and three down", f, {1, 1, 3, 2, 24, 36}},
-        {"shrunk two across and down", picture_of([] {
+        {"shrunk two across and down",
+         picture_of([] {
              std::vector<std::string> big;
              for (const std::string& row : letter_f) {
                  std::string wide;
@@ -136,11 +129,13 @@ TEST(Sixel, decoded_image_is_the_picture_scaled) {
 
 TEST(Sixel, thin_strokes_survive_any_fit) {
     const picture source = screen_with_f();
-    const frame_place places[] = {{5, 2, 48, 18, 480, 360}, {1, 1, 120, 45, 1200, 900}, {1, 1, 20, 8, 200, 150}};
+    const frame_place places[] = {
+        {5, 2, 48, 18, 480, 360}, {1, 1, 120, 45, 1200, 900}, {1, 1, 20, 8, 200, 150}};
     for (const frame_place& place : places) {
         std::string out;
         platform::encode_sixel(source, place, out);
-        const std::string what = std::to_string(place.width_pixels) + "x" + std::to_string(place.height_pixels);
+        const std::string what =
+            std::to_string(place.width_pixels) + "x" + std::to_string(place.height_pixels);
         expect_covers(decode_sixel(out), source, what.c_str());
     }
 }

@@ -11,7 +11,7 @@ namespace {
 using platform::terminal_graphics;
 using platform::terminal_monitor;
 
-constexpr std::string_view enter = "\x1b[?1049h\x1b[?25l";   // alternate screen, cursor hidden
+constexpr std::string_view enter = "\x1b[?1049h\x1b[?25l";  // alternate screen, cursor hidden
 constexpr std::string_view give_back = "\x1b[?25h\x1b[?1049l";
 constexpr std::string_view erase = "\x1b[H\x1b[2J";
 
@@ -39,13 +39,17 @@ struct TerminalMonitor : testing::Test {
     }
 };
 
-bool starts_with(const std::string& text, std::string_view prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool starts_with(const std::string& text, std::string_view prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
 bool ends_with(const std::string& text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 TEST_F(TerminalMonitor, graphics_mode_takes_the_alternate_screen_in_one_write_per_frame) {
-    for (terminal_graphics graphics : {terminal_graphics::braille, terminal_graphics::sixel, terminal_graphics::kitty}) {
+    for (terminal_graphics graphics :
+         {terminal_graphics::braille, terminal_graphics::sixel, terminal_graphics::kitty}) {
         terminal.writes.clear();
         auto monitor = make(graphics);
         monitor->present(screen_with_f());
@@ -64,7 +68,8 @@ TEST_F(TerminalMonitor, frames_are_sent_only_when_the_picture_changed) {
     monitor->present(blank_screen());
     ASSERT_EQ(terminal.writes.size(), 2u);
     EXPECT_FALSE(starts_with(terminal.writes[1], enter)) << "entered the alternate screen twice";
-    EXPECT_NE(terminal.writes[1].find("\x1b[1;9H"), std::string::npos) << "the frame does not redraw its first row";
+    EXPECT_NE(terminal.writes[1].find("\x1b[1;9H"), std::string::npos)
+        << "the frame does not redraw its first row";
 }
 
 TEST_F(TerminalMonitor, a_resize_redraws_the_same_picture_refitted) {
@@ -74,7 +79,8 @@ TEST_F(TerminalMonitor, a_resize_redraws_the_same_picture_refitted) {
     terminal.resized = true;
     monitor->refresh();
     ASSERT_EQ(terminal.writes.size(), 2u);
-    EXPECT_TRUE(starts_with(terminal.writes[1], erase)) << "the old frame is left standing beside the new one";
+    EXPECT_TRUE(starts_with(terminal.writes[1], erase))
+        << "the old frame is left standing beside the new one";
     EXPECT_NE(terminal.writes[1].find("\x1b[40;"), std::string::npos) << "not refitted to 40 rows";
     monitor->refresh();
     EXPECT_EQ(terminal.writes.size(), 2u);
@@ -101,7 +107,8 @@ TEST_F(TerminalMonitor, every_end_gives_the_screen_back) {
         std::string_view last;
     } cases[] = {{"braille", terminal_graphics::braille, give_back},
                  {"sixel", terminal_graphics::sixel, give_back},
-                 {"kitty, its image removed first", terminal_graphics::kitty, "\x1b_Ga=d,d=I,i=1,q=2\x1b\\\x1b[?25h\x1b[?1049l"}};
+                 {"kitty, its image removed first", terminal_graphics::kitty,
+                  "\x1b_Ga=d,d=I,i=1,q=2\x1b\\\x1b[?25h\x1b[?1049l"}};
     for (const auto& c : cases) {
         terminal.writes.clear();
         auto monitor = make(c.graphics);
@@ -138,8 +145,9 @@ TEST_F(TerminalMonitor, the_status_line_follows_the_view) {
     monitor->show_view({"d:\\tex\\doc.dvi", 7, 2, true});
     monitor->present(screen_with_f());
     ASSERT_EQ(terminal.writes.size(), 1u);
-    EXPECT_TRUE(ends_with(terminal.writes[0], "\x1b[53;1H\x1b[2K\x1b[2mdoc.dvi — page 7 — band 2/3 — shifted   " + keys +
-                                                  "\x1b[22m"))
+    EXPECT_TRUE(
+        ends_with(terminal.writes[0],
+                  "\x1b[53;1H\x1b[2K\x1b[2mdoc.dvi — page 7 — band 2/3 — shifted   " + keys + "\x1b[22m"))
         << terminal.writes[0].substr(terminal.writes[0].size() - 200);
 
     monitor->show_view({"d:\\tex\\doc.dvi", 7, 2, true});
@@ -148,14 +156,16 @@ TEST_F(TerminalMonitor, the_status_line_follows_the_view) {
     monitor->show_view({"doc.dvi", -3, 3, false});
     monitor->present(screen_with_f());
     ASSERT_EQ(terminal.writes.size(), 2u);
-    EXPECT_EQ(terminal.writes[1], "\x1b[53;1H\x1b[2K\x1b[2mdoc.dvi — page -3 — band 3/3   " + keys + "\x1b[22m");
+    EXPECT_EQ(terminal.writes[1],
+              "\x1b[53;1H\x1b[2K\x1b[2mdoc.dvi — page -3 — band 3/3   " + keys + "\x1b[22m");
 
     terminal.size = {60, 15, 600, 300};  // the frame takes every row; the keys do not fit
     terminal.resized = true;
     monitor->show_view({"/tmp/\x1b]0;evil\x07.dvi", 1, 1, false});
     monitor->refresh();
     ASSERT_EQ(terminal.writes.size(), 3u);
-    EXPECT_TRUE(ends_with(terminal.writes[2], "\x1b[15;1H\x1b[2K\x1b[2m?]0;evil?.dvi — page 1 — band 1/3\x1b[22m"))
+    EXPECT_TRUE(
+        ends_with(terminal.writes[2], "\x1b[15;1H\x1b[2K\x1b[2m?]0;evil?.dvi — page 1 — band 1/3\x1b[22m"))
         << terminal.writes[2].substr(terminal.writes[2].size() - 80);
 }
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/pictures.h"
 #include "platform/monitors/window/phosphor.h"
+#include "support/pictures.h"
 
 using namespace test_support;
 
