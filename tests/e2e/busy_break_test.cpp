@@ -41,13 +41,7 @@ void write_page_of_full_screen_rules(const std::string& path) {
                                                  const std::vector<std::string>& env) {
     const winsize size = {24, 80, 0, 0};
     ioctl(STDOUT_FILENO, TIOCSWINSZ, &size);
-    std::vector<char*> argv = {const_cast<char*>(DVIPEEK_BINARY), const_cast<char*>(document.c_str()),
-                               nullptr};
-    std::vector<char*> envp;
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    execve(DVIPEEK_BINARY, argv.data(), envp.data());
-    _exit(127);
+    exec_previewer(document, env);
 }
 
 bool same_modes(const termios& a, const termios& b) {

@@ -305,15 +305,7 @@ TEST_F(WindowMonitorUnderXvfb, losing_the_display_ends_the_program_with_the_term
                                        {"DVIPEEK_MONITOR", "window"},
                                        {"WAYLAND_DISPLAY", ""},
                                        {"ASAN_OPTIONS", without_leak_check()}});
-    auto child = start_on_terminal([&] {
-        std::vector<char*> argv = {const_cast<char*>(DVIPEEK_BINARY), const_cast<char*>(document.c_str()),
-                                   nullptr};
-        std::vector<char*> envp;
-        for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        execve(DVIPEEK_BINARY, argv.data(), envp.data());
-        _exit(127);
-    });
+    auto child = start_on_terminal([&] { exec_previewer(document, env); });
     read_until(child.terminal, "Hit <CR> to begin preview...\r\n");
     termios at_prompt = {};
     tcgetattr(child.terminal, &at_prompt);

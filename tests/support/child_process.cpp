@@ -82,4 +82,14 @@ int wait_for_exit(child_process& child) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+void exec_previewer(const std::string& document, const std::vector<std::string>& environment) {
+    std::vector<char*> argv = {const_cast<char*>(DVIPEEK_BINARY), const_cast<char*>(document.c_str()),
+                               nullptr};
+    std::vector<char*> envp;
+    for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    execve(DVIPEEK_BINARY, argv.data(), envp.data());
+    _exit(127);
+}
+
 }  // namespace test_support

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace test_support {
 
@@ -21,6 +22,9 @@ struct child_process {
 child_process start_on_terminal(const std::function<void()>& body);
 // The child's standard input reads `input` and then its end.
 child_process start_on_pipes(const std::string& input, const std::function<void()>& body);
+
+// Replaces the child by the previewer on `document`, with exactly `environment`.
+[[noreturn]] void exec_previewer(const std::string& document, const std::vector<std::string>& environment);
 
 // Reads from fd until the text read so far ends with marker, or the child closes its side;
 // everything read.
