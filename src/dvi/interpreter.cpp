@@ -155,7 +155,7 @@ void save(const registers& r) {
 // processor registers.
 [[noreturn, gnu::noinline]] void fail_with(const registers r, const char* message) {
     save(r);
-    error_exit_with(message);
+    error_exit_with("%s", message);
 }
 
 // A character's first use, with its checks and messages, and any character of a font

@@ -37,6 +37,15 @@ std::optional<std::string> process_environment(const std::string& name) {
     return std::string(value);
 }
 
+// What watching the document takes: the watch, the input to replay and what became of the
+// last change.
+struct reload_parts {
+    document_watch document;
+    input_replay input;
+    bool on_previous_copy = false;  // the new copy would not preview: the one before it runs
+    std::string not_reloaded;       // and why, for the status line
+};
+
 class host_machine final : public machine_interface {
 public:
     host_machine(std::unique_ptr<break_signals> breaks, const host_settings& settings,
@@ -324,13 +333,6 @@ private:
                 run_break();
         }
     }
-
-    struct reload_parts {
-        document_watch document;
-        input_replay input;
-        bool on_previous_copy = false;  // the new copy would not preview: the one before it runs
-        std::string not_reloaded;       // and why, for the status line
-    };
 
     std::unique_ptr<break_signals> breaks_;
     console console_;

@@ -168,8 +168,9 @@ void dot_grid::sample_sharpened(const picture& shown, int threshold_tenths) {
         std::uint8_t* dots = dots_.data() + at(0, y, width_);
         for (int x = 0; x < width_; ++x) {
             const std::int32_t blurred = b[x - row_step] + 2 * b[x] + b[x + row_step];
-            const bool ridge =
-                ridge_of(g[x - 1], g[x], g[x + 1]) | ridge_of(g[x - row_step], g[x], g[x + row_step]);
+            // Bitwise on purpose: both tests are cheap, and a branch per dot is not.
+            const int ridge = static_cast<int>(ridge_of(g[x - 1], g[x], g[x + 1])) |
+                              static_cast<int>(ridge_of(g[x - row_step], g[x], g[x + row_step]));
             dots[x] = (240 * g[x] - 10 * blurred >= bar) | ridge;
         }
     }
