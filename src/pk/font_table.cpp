@@ -8,22 +8,24 @@
 
 fonts_state fonts;
 
-bool font_defined(std::int32_t k) {
-    for (const font_entry* f = fonts.font_list; f != nullptr; f = f->next) {
-        if (f->k == k) return true;
+namespace {
+
+font_entry* find_font(std::int32_t k) {
+    for (font_entry* f = fonts.font_list; f != nullptr; f = f->next) {
+        if (f->k == k) return f;
     }
-    return false;
+    return nullptr;
 }
+
+}  // namespace
+
+bool font_defined(std::int32_t k) { return find_font(k) != nullptr; }
 
 void select_font(std::int32_t k) {
     platform::break_point();  // a long font list makes every selection a long walk
-    for (font_entry* f = fonts.font_list; f != nullptr; f = f->next) {
-        if (f->k == k) {
-            fonts.cur_font = f;
-            return;
-        }
-    }
-    error_exit_with("font %d undefined", k);
+    font_entry* const found = find_font(k);
+    if (found == nullptr) error_exit_with("font %d undefined", k);
+    fonts.cur_font = found;
 }
 
 font_entry& add_font_entry() {

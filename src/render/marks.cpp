@@ -29,10 +29,10 @@ int rule_pixels(std::int32_t size, std::uint32_t per_pixel) {
     if (code < 0 || code >= char_count) char_not_found(code);
     font_entry& font = *fonts.cur_font;
     char_entry& glyph = font.glyphs->chars[code];
-    if (!font.used[code]) {
-        if (load_glyph(glyph) == 0) char_not_found(code);
-        font.used.set(code);
-    }
+    // Not drawn before by this definition (drawn_before said so): its first use still makes
+    // the font's file active, even where another definition of the file decoded the glyph.
+    if (load_glyph(glyph) == 0) char_not_found(code);
+    font.used.set(code);
     return glyph;
 }
 
