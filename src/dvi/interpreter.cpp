@@ -208,6 +208,14 @@ void save(const registers& r) {
     return saved_registers();
 }
 
+// w1..w4, x1..x4, y1..y4, z1..z4: the spacing register takes the operand, then moves.
+template <void (*move)(registers&, std::int32_t)>
+[[gnu::always_inline]] inline void set_and_move(platform::stream& file, std::int32_t command, int first,
+                                                std::int32_t& spacing, registers& r) {
+    spacing = read_signed(file, width_in(command, first));
+    move(r, spacing);
+}
+
 // Carries out one of the commands that make up most of a page (characters, moves, the
 // spacing registers, push and pop, fonts by number) on the registers; false for any
 // other command, which the table's handlers carry out.
@@ -227,18 +235,12 @@ void save(const registers& r) {
         case dvi_op::w1:
         case dvi_op::w1 + 1:
         case dvi_op::w1 + 2:
-        case dvi_op::w4:
-            interpreter.w = read_signed(file, width_in(command, dvi_op::w1));
-            right(r, interpreter.w);
-            return true;
+        case dvi_op::w4: set_and_move<right>(file, command, dvi_op::w1, interpreter.w, r); return true;
         case dvi_op::x0: right(r, interpreter.x); return true;
         case dvi_op::x1:
         case dvi_op::x1 + 1:
         case dvi_op::x1 + 2:
-        case dvi_op::x4:
-            interpreter.x = read_signed(file, width_in(command, dvi_op::x1));
-            right(r, interpreter.x);
-            return true;
+        case dvi_op::x4: set_and_move<right>(file, command, dvi_op::x1, interpreter.x, r); return true;
         case dvi_op::down1:
         case dvi_op::down1 + 1:
         case dvi_op::down1 + 2:
@@ -247,18 +249,12 @@ void save(const registers& r) {
         case dvi_op::y1:
         case dvi_op::y1 + 1:
         case dvi_op::y1 + 2:
-        case dvi_op::y4:
-            interpreter.y = read_signed(file, width_in(command, dvi_op::y1));
-            down(r, interpreter.y);
-            return true;
+        case dvi_op::y4: set_and_move<down>(file, command, dvi_op::y1, interpreter.y, r); return true;
         case dvi_op::z0: down(r, interpreter.z); return true;
         case dvi_op::z1:
         case dvi_op::z1 + 1:
         case dvi_op::z1 + 2:
-        case dvi_op::z4:
-            interpreter.z = read_signed(file, width_in(command, dvi_op::z1));
-            down(r, interpreter.z);
-            return true;
+        case dvi_op::z4: set_and_move<down>(file, command, dvi_op::z1, interpreter.z, r); return true;
         default: break;
     }
     if (command < dvi_op::fnt_num_0 || command > dvi_op::fnt_num_63) return false;
