@@ -66,7 +66,12 @@ void teletype::write(hercules_card& card, std::string_view text, controls acting
             text.remove_prefix(1);
             continue;
         }
-        const utf8_character next = byte < 0x80 ? utf8_character{byte, 1, true} : utf8_at(text);
+        if (byte < 0x80) {  // the character set's codes 20h to 7Eh are ASCII's own
+            put(card, byte);
+            text.remove_prefix(1);
+            continue;
+        }
+        const utf8_character next = utf8_at(text);
         const auto code = next.valid ? terminus_8x14.code_of(next.character) : std::nullopt;
         put(card, code.value_or(shown_for_unknown));
         text.remove_prefix(next.length);

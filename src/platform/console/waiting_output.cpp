@@ -21,6 +21,7 @@ bool write_all(int fd, std::string_view text) {
             if (poll(&writable, 1, -1) < 0 && errno != EINTR) return false;
             continue;  // writable, or the reader gone: the next write tells
         }
+        if (written == 0) errno = ENOSPC;  // nothing taken and no reason given: no room
         return false;
     }
     return true;

@@ -8,8 +8,8 @@
 
 namespace platform {
 
-// Writes all of text, waiting for the descriptor to take more when it is full; false on
-// any other failure (a closed pipe, a terminal gone).
+// Writes all of text, waiting for the descriptor to take more when it is full; false, with
+// errno, on any other failure (a closed pipe, a terminal gone, a full disk).
 bool write_all(int fd, std::string_view text);
 
 // A stdio stream whose writes go through write_all; none if it cannot be made.

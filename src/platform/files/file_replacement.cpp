@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/console/waiting_output.h"
+
 namespace platform {
 
 namespace {
@@ -20,20 +22,6 @@ std::string random_suffix() {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
     return text;
-}
-
-bool write_whole(int fd, const std::vector<std::uint8_t>& bytes) {
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote < 0) return false;
-        if (wrote == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
 }
 
 file_replacement failed(file_replacement::step_t step) { return {step, errno}; }
@@ -57,7 +45,8 @@ file_replacement replace_file(int directory_fd, const std::string& file_name,
     std::string temporary;
     const int fd = open_temporary(directory_fd, file_name, temporary);
     if (fd < 0) return failed(errno == EEXIST ? file_replacement::naming : file_replacement::creating);
-    bool written = write_whole(fd, bytes) && (!sync || fsync(fd) == 0);
+    bool written = write_all(fd, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}) &&
+                   (!sync || fsync(fd) == 0);
     int write_error = errno;
     if (close(fd) != 0 && written) {
         written = false;  // a delayed write error
