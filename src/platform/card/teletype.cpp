@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/card/character_generator.h"
+#include "platform/utf8.h"
 
 namespace platform {
 
@@ -12,35 +13,6 @@ namespace {
 constexpr int tab_width = 8;
 constexpr std::uint8_t shown_for_unknown = '?';
 constexpr std::uint8_t blank = ' ';
-
-bool is_continuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
-
-// The character of the well-formed UTF-8 sequence at the start of text and its length;
-// length 1 and no character for any other byte.
-struct utf8_character {
-    char32_t character = 0;
-    std::size_t length = 1;
-    bool valid = false;
-};
-
-utf8_character utf8_at(std::string_view text) {
-    const auto lead = static_cast<std::uint8_t>(text[0]);
-    std::size_t length = 0;
-    char32_t character = 0;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2, character = lead & 0x1F;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3, character = lead & 0x0F;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4, character = lead & 0x07;
-    if (length == 0 || text.size() < length) return {};
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto byte = static_cast<std::uint8_t>(text[i]);
-        if (!is_continuation(byte)) return {};
-        character = character << 6 | (byte & 0x3F);
-    }
-    return {character, length, true};
-}
 
 std::uint8_t* cell(hercules_card& card, int row, int column) {
     return card.memory() + (row * text_columns + column) * 2;

@@ -2,28 +2,16 @@
 
 #include <cstdint>
 
+#include "platform/utf8.h"
+
 namespace platform {
 
 namespace {
 
-bool is_continuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
-
-// The length of the well-formed UTF-8 character at the start of text (lead byte 80h or
-// above); 0 if none starts there.
+// The length of the well-formed UTF-8 character at the start of text; 0 if none starts there.
 std::size_t utf8_length(std::string_view text) {
-    const auto lead = static_cast<std::uint8_t>(text[0]);
-    std::size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4;
-    if (length == 0 || text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if (!is_continuation(static_cast<std::uint8_t>(text[i]))) return 0;
-    }
-    return length;
+    const utf8_character c = utf8_at(text);
+    return c.valid ? c.length : 0;
 }
 
 bool is_c0_control(std::uint8_t byte, bool keep_lines) {
