@@ -2,7 +2,7 @@
 
 #include "common/program.h"
 #include "hercules/hercules.h"
-#include "platform/files/stream.h"
+#include "platform/stream.h"
 
 namespace fuzz {
 

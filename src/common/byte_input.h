@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/files/stream.h"
+#include "platform/stream.h"
 
 // The next n bytes (1 to 4), most significant first, all taken as unsigned.
 inline std::int32_t read_unsigned(platform::stream& s, int n) {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/files/stream.h"
+#include "platform/stream.h"
 
 inline constexpr std::int32_t no_preceding_page = -1;  // the back pointer of the first page
 

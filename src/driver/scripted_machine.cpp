@@ -6,7 +6,7 @@
 #include "dvi/interpreter.h"
 #include "hercules/hercules.h"
 #include "platform/files/dos_names.h"
-#include "platform/files/stream.h"
+#include "platform/stream.h"
 
 namespace scripted {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "pk/font_table.h"
-#include "platform/files/stream.h"
+#include "platform/stream.h"
 
 // Reads the rest of a fnt_def for font number k from dvi_file (c, s, d, a, l, area and
 // name) and defines the font; it becomes cur_font, and its PK file the active one.

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "pk/number_conversion.h"
-#include "platform/files/stream.h"
+#include "platform/stream.h"
 
 inline constexpr int char_count = 256;
 inline constexpr std::int32_t no_raster = -1;  // raster_ref of a code the PK file lacks

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "pk/font_table.h"
-#include "platform/files/stream.h"
+#include "platform/stream.h"
 
 inline constexpr int open_font_max = 20;
 

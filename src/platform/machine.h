@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/card/hercules_data_sheet.h"
-#include "platform/files/stream.h"
+#include "platform/stream.h"
 
 namespace platform {
 

@@ -10,7 +10,7 @@
 
 #include "common/scratch_directory.h"
 #include "platform/files/dos_names.h"
-#include "platform/files/stream.h"
+#include "platform/stream.h"
 #include "platform/files/tex_drive.h"
 #include "support/environment_table.h"
 

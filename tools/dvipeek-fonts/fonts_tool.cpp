@@ -8,7 +8,7 @@
 #include "dvipeek-fonts/fonts_machine.h"
 #include "dvipeek-fonts/needed_fonts.h"
 #include "platform/console/printable_text.h"
-#include "platform/files/stream.h"
+#include "platform/stream.h"
 #include "platform/files/tex_drive.h"
 #include "platform/host/host_settings.h"
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <random>
 
-#include "platform/console/waiting_output.h"
+#include "platform/waiting_output.h"
 
 namespace platform {
 

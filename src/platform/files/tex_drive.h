@@ -16,7 +16,7 @@
 
 #include "platform/files/dos_names.h"
 #include "platform/files/kpathsea_search.h"
-#include "platform/files/stream.h"
+#include "platform/stream.h"
 
 namespace platform {
 

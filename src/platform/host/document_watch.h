@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/stream.h"
+#include "platform/stream.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "platform/console/waiting_output.h"
+#include "platform/waiting_output.h"
 
 namespace platform {
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "platform/console/terminal_mode.h"
-#include "platform/console/waiting_output.h"
+#include "platform/waiting_output.h"
 #include "platform/monitors/terminal/escape_sequences.h"
 
 namespace platform {

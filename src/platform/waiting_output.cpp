@@ -1,4 +1,4 @@
-#include "platform/console/waiting_output.h"
+#include "platform/waiting_output.h"
 
 #include <poll.h>
 #include <unistd.h>

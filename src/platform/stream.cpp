@@ -1,4 +1,4 @@
-#include "platform/files/stream.h"
+#include "platform/stream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
