@@ -22,6 +22,13 @@ inline std::int32_t read_signed(platform::stream& s, int n) {
     return static_cast<std::int32_t>(r);
 }
 
+// A byte that counts the bytes after it (a fnt_def's name lengths): read in the end of
+// the file's place it is -1, and a count below 1 reads nothing, so none follow.
+inline std::int32_t read_length(platform::stream& s) {
+    const std::int32_t n = read_unsigned(s, 1);
+    return n < 0 ? 0 : n;
+}
+
 // Copies the next n bytes; a byte past the end of the file is stored as 255.
 inline void read_bytes(platform::stream& s, std::uint8_t* buffer, std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i) buffer[i] = static_cast<std::uint8_t>(s.get());

@@ -89,9 +89,9 @@ void skip_font_def() {
     read_unsigned(dvi(), 4);  // checksum
     read_unsigned(dvi(), 4);  // scaled size
     read_unsigned(dvi(), 4);  // design size
-    // The lengths are bytes: at the end of the file the -1 read in their place would
-    // step back onto this fnt_def and skip it again for ever.
-    const std::int32_t a = read_unsigned(dvi(), 1) & 0xFF;
-    const std::int32_t l = read_unsigned(dvi(), 1) & 0xFF;
+    // At the end of the file the lengths count nothing: a step back by the -1s read in
+    // their place would land on this fnt_def and skip it again for ever.
+    const std::int32_t a = read_length(dvi());
+    const std::int32_t l = read_length(dvi());
     dvi().seek_cur(a + l);
 }

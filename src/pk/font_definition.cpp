@@ -45,8 +45,8 @@ void read_font_parameters(font_entry& font, platform::stream& dvi) {
     font.c = static_cast<std::uint32_t>(read_unsigned(dvi, 4));
     font.s = read_unsigned(dvi, 4);
     font.d = read_unsigned(dvi, 4);
-    font.a = static_cast<std::uint16_t>(read_unsigned(dvi, 1) & 0xFF);
-    font.l = static_cast<std::uint16_t>(read_unsigned(dvi, 1) & 0xFF);
+    font.a = static_cast<std::uint16_t>(read_length(dvi));
+    font.l = static_cast<std::uint16_t>(read_length(dvi));
     read_text(dvi, font.a);  // the area: fonts come from the font directory alone
     font.font_name = read_text(dvi, font.l);
 }

@@ -120,3 +120,26 @@ TEST(FontDefinition, SizesWithoutAUsableRatioGiveAResolutionThatIsNoFile) {
 }
 
 }  // namespace
+
+// A definition cut by the end of the file: the lengths read there count nothing, so the
+// name is empty and no byte is taken for it, as for every other field at the end.
+TEST(FontDefinition, ADefinitionCutBeforeItsNameHasAnEmptyName) {
+    const auto whole = fnt_def_rest(0x01020304, 655360, 655360, "ab", "cmr10");
+    struct row {
+        const char* what;
+        std::size_t kept;
+        std::uint16_t a, l;
+    };
+    for (const row& r : {row{"after the sizes", 12, 0, 0}, row{"after the area's length", 13, 2, 0}}) {
+        test_machine m;
+        dvi_input.dvi_file =
+            platform::memory_stream({whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(r.kept)});
+        font_entry f;
+        read_font_parameters(f, *dvi_input.dvi_file);
+        EXPECT_EQ(f.a, r.a) << r.what;
+        EXPECT_EQ(f.l, r.l) << r.what;
+        EXPECT_EQ(f.font_name, "") << r.what;
+        EXPECT_EQ(f.s, 655360) << r.what;
+        EXPECT_EQ(dvi_input.dvi_file->get(), -1) << r.what;
+    }
+}

@@ -78,6 +78,16 @@ TEST(Interpreter, PagesNotShownKeepTheirChecksButDrawNothing) {
     EXPECT_TRUE(o.frames.empty());
 }
 
+// In preamble mode a page's fnt_def cut by the end of the file after its sizes names a
+// font with an empty name, whose PK file is looked for and not found.
+TEST(Interpreter, AFontDefinitionCutBeforeItsNameNamesNoFont) {
+    dvi_writer w;
+    w.pre().bop(1).op(dvi_op::fnt_def1).u(1, 0).u(4, 0).u(4, 655360).u(4, 655360);
+    const auto o = run(w.bytes, {"-p"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, error_text("PK file d:\\tex\\fonts\\pk\\240\\.pk could not be opened"));
+}
+
 TEST(Interpreter, EopBeforeAnyBop) {
     dvi_writer w;
     w.pre().eop();
