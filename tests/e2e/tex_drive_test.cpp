@@ -4,11 +4,15 @@
 // drive turned off as before. Each test has a font cache of its own.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "e2e/terminal_tmux.h"
 #include "fonts_tool/fonts_tool_support.h"
 #include "platform/files/tex_drive.h"
+#include "support/child_process.h"
 #include "support/dvi_writer.h"
 #include "support/processes.h"
 
@@ -55,6 +59,16 @@ int lit_pixels(const platform::picture& picture) {
         for (int x = 0; x < picture.width; ++x) lit += picture.lit(x, y);
     }
     return lit;
+}
+
+// Whether the process has ended: gone, or a zombie that whoever adopted it has yet to reap.
+bool process_ended(pid_t pid) {
+    if (kill(pid, 0) != 0) return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t name_end = line.rfind(')');
+    return name_end == std::string::npos || line.substr(name_end + 2, 1) == "Z";
 }
 
 class TexDrive : public testing::Test {
@@ -104,6 +118,38 @@ protected:
         for (std::size_t band = 0; band < got.pictures.size(); ++band) {
             EXPECT_EQ(got.pictures[band].bits, expected.pictures[band].bits) << what << ", band " << band;
         }
+    }
+
+    // A mktexpk first on PATH that makes nothing: it writes the ids of its shell and of the
+    // sleep it waits for into `started`, and hangs.
+    std::map<std::string, std::string> hanging_mktexpk(const std::string& started) {
+        const std::string bin = work.file("hanging-bin");
+        fs::create_directories(bin);
+        std::ofstream(bin + "/mktexpk") << "#!/bin/sh\n"
+                                        << "sleep 600 &\n"
+                                        << "echo $$ $! > '" << started << ".new'\n"
+                                        << "mv '" << started << ".new' '" << started << "'\n"
+                                        << "wait\n";
+        fs::permissions(bin + "/mktexpk", fs::perms::owner_all);
+        std::map<std::string, std::string> env = cache("cache");
+        env["PATH"] = bin + ":" + std::getenv("PATH");
+        return env;
+    }
+
+    // Once the hanging mktexpk has started, `target` is sent SIGINT; true when the
+    // mktexpk and its sleep both end after it.
+    static bool break_ends_mktexpk(const std::string& started, pid_t target) {
+        if (!wait_until([&] { return fs::exists(started); })) return false;
+        pid_t shell = 0, sleeper = 0;
+        std::ifstream(started) >> shell >> sleeper;
+        if (shell <= 0 || sleeper <= 0) return false;
+        kill(target, SIGINT);
+        const bool ended = wait_until([&] { return process_ended(shell) && process_ended(sleeper); });
+        if (!ended) {  // nothing left behind by a failed test
+            kill(sleeper, SIGKILL);
+            kill(shell, SIGKILL);
+        }
+        return ended;
     }
 
     scratch_directory work;
@@ -174,6 +220,47 @@ TEST_F(TexDrive, AFontThatCannotBeMadeEndsWithThePreviewersMessageAsWithTheDrive
     EXPECT_EQ(made.out, "");
     const process_result off = run_dvipeek({dvi}, three_bands, {{"DVIPEEK_TEX_DRIVE", "off"}});
     EXPECT_EQ(made.err, off.err);
+}
+
+// kpathsea waits for the mktexpk it runs and heeds no break; a break must end both.
+TEST_F(TexDrive, ABreakWhileMktexpkRunsEndsItAndTheProgram) {
+    dvi_writer w;
+    w.pre().define(font10(0, "cmhanging10")).bop(1).eop().post();
+    const std::string dvi = work.file("hanging.dvi");
+    write_file(dvi, w.bytes);
+    const std::string started = work.file("mktexpk-started");
+    std::map<std::string, std::string> env = hanging_mktexpk(started);
+    env["DVIPEEK_TEX_DRIVE"] = "";
+    const std::vector<std::string> environment = test_environment(env);
+    child_process previewer = start_on_pipes("", [&] { exec_previewer(dvi, environment); });
+    EXPECT_TRUE(break_ends_mktexpk(started, previewer.pid));
+    const std::string said = read_to_end(previewer.output);
+    // Before, the program waited for mktexpk until the child's minute was up.
+    EXPECT_EQ(wait_for_exit(previewer), 1) << said;
+    EXPECT_EQ(said.find("could not be opened"), std::string::npos) << said;
+}
+
+// The fonts tool catches no break: it ends by the signal, once mktexpk has been ended.
+TEST_F(TexDrive, ABreakToTheFontsToolEndsTheMktexpkItRuns) {
+    dvi_writer w;
+    w.pre().define(font10(0, "cmhanging10")).bop(1).eop().post();
+    const std::string dvi = work.file("hanging.dvi");
+    write_file(dvi, w.bytes);
+    const std::string started = work.file("mktexpk-started");
+    const std::vector<std::string> environment = test_environment(hanging_mktexpk(started));
+    const std::string fonts = work.file("fonts");
+    child_process tool = start_on_pipes("", [&] {
+        std::vector<char*> argv = {const_cast<char*>(DVIPEEK_FONTS_BINARY), const_cast<char*>("--make"),
+                                   const_cast<char*>(fonts.c_str()), const_cast<char*>(dvi.c_str()), nullptr};
+        std::vector<char*> envp;
+        for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        execve(DVIPEEK_FONTS_BINARY, argv.data(), envp.data());
+        _exit(127);
+    });
+    EXPECT_TRUE(break_ends_mktexpk(started, tool.pid));
+    const std::string said = read_to_end(tool.output);
+    EXPECT_EQ(wait_for_exit(tool), 128 + SIGINT) << said;
 }
 
 TEST_F(TexDrive, TurnedOffTheDefaultDirectoryHoldsNoFontsAndNothingIsMade) {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -16,6 +17,9 @@
 #include <kpathsea/tex-file.h>
 #include <kpathsea/tex-glyph.h>
 #include <kpathsea/variable.h>
+
+#include "platform/child_group.h"
+#include "platform/waiting_output.h"
 
 // libkpathsea keeps some of its path caches for the process's life, and kpathsea_finish
 // does not free them all: the leak checker of a sanitizer build is told so.
@@ -129,6 +133,24 @@ std::optional<std::string> variable(kpathsea kpse, const char* name) {
     return text;
 }
 
+// The PK file of the font at the resolution, at that resolution only (a file of a
+// fallback size is no answer); made by mktexpk when `make` allows it.
+std::optional<std::string> glyph_file(kpathsea kpse, const std::string& font_name, int dpi, bool make) {
+    kpse_format_info_type& pk = kpse->format_info[kpse_pk_format];
+    const boolean makes = pk.program_enabled_p;
+    if (!make) pk.program_enabled_p = 0;
+    kpse_glyph_file_type glyph{};
+    char* found =
+        kpathsea_find_glyph(kpse, font_name.c_str(), static_cast<unsigned>(dpi), kpse_pk_format, &glyph);
+    pk.program_enabled_p = makes;
+    const bool other_size =
+        glyph.source == kpse_glyph_source_fallback_res || glyph.source == kpse_glyph_source_fallback;
+    std::optional<std::string> path;
+    if (found != nullptr && !other_size) path = found;
+    std::free(found);
+    return path;
+}
+
 }  // namespace
 
 struct kpathsea_search::session {
@@ -179,19 +201,20 @@ kpathsea_answer kpathsea_search::find_pk(const std::string& font_name, int dpi, 
     if (!errors.ready()) return {std::nullopt, "no descriptor left to collect kpathsea's messages"};
     const kpathsea kpse = opened().kpse;
     if (kpse == nullptr) return {std::nullopt, "the program's own file cannot be found for kpathsea"};
-    kpse_format_info_type& pk = kpse->format_info[kpse_pk_format];
-    const boolean makes = pk.program_enabled_p;
-    if (!make) pk.program_enabled_p = 0;
-    kpse_glyph_file_type glyph{};
-    char* found =
-        kpathsea_find_glyph(kpse, font_name.c_str(), static_cast<unsigned>(dpi), kpse_pk_format, &glyph);
-    pk.program_enabled_p = makes;
     kpathsea_answer answer;
+    if (make) {
+        // kpathsea waits for mktexpk and does not heed a break: the search that may make
+        // the font runs in a child, whose process group a break ends with mktexpk in it.
+        const child_group_run run = run_child_group(
+            [&] {
+                if (const auto path = glyph_file(kpse, font_name, dpi, true)) write_all(STDOUT_FILENO, *path);
+            },
+            while_making_);
+        if (!run.broken && WIFEXITED(run.status) && !run.output.empty()) answer.path = run.output;
+    } else {
+        answer.path = glyph_file(kpse, font_name, dpi, false);
+    }
     answer.messages = errors.text();
-    const bool other_size =
-        glyph.source == kpse_glyph_source_fallback_res || glyph.source == kpse_glyph_source_fallback;
-    if (found != nullptr && !other_size) answer.path = found;
-    std::free(found);
     return answer;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,8 +29,12 @@ public:
 
     // The PK file of the font at the resolution, at that resolution only (a file of a
     // fallback size is no answer); with `make`, mktexpk makes it when there is none and
-    // the installation allows font making.
+    // the installation allows font making. mktexpk runs in a process group of its own
+    // (platform/child_group.h): a break ends it, and the answer is then no file.
     kpathsea_answer find_pk(const std::string& font_name, int dpi, bool make);
+    // Called while mktexpk runs, at least every 50 ms: what must go on meanwhile (a
+    // window's events, its close button among them).
+    void set_while_making(std::function<void()> while_making) { while_making_ = std::move(while_making); }
     // Whether the installation has a virtual font (.vf) of that name.
     bool has_virtual_font(const std::string& font_name);
     // For a font the installation has no Metafont source of, whose PK files are thus made
@@ -42,6 +47,7 @@ private:
     struct session;
     session& opened();  // kpathsea is started on first use: a run that needs no font pays nothing
     std::unique_ptr<session> session_;
+    std::function<void()> while_making_;
 };
 
 }  // namespace platform

@@ -66,6 +66,10 @@ public:
     // The installation's PK file, made by mktexpk when there is none yet (`making` is told
     // just before). Each font is asked of the installation once a run.
     tex_font_made make(const tex_font& font, const font_making_observer& making = {});
+    // What must go on while mktexpk runs (see kpathsea_search::set_while_making).
+    void set_while_making(std::function<void()> while_making) {
+        search_.set_while_making(std::move(while_making));
+    }
 
 private:
     tex_font_made made_now(const tex_font& font, const font_making_observer& making);
