@@ -8,7 +8,8 @@ cpack=$1 build=$2 source=$3 version=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
+# Made under umask 000: the modes in the package must not be the packager's.
+(umask 000 && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/package") >"$work/cpack.log" 2>&1 ||
     fail "cpack: $(cat "$work/cpack.log")"
 deb=$work/package/dvipeek_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no $deb; cpack made: $(ls "$work/package")"
@@ -19,6 +20,18 @@ for library in libpng16 libsdl2; do
     field Depends | grep -q "$library" || fail "Depends names no $library: $(field Depends)"
 done
 [ "$(field Recommends)" = "texlive-binaries, texlive-base" ] || fail "Recommends: $(field Recommends)"
+
+# Directories 0755, and nothing that anyone but root may write to.
+modes=$(dpkg-deb -c "$deb" | awk '{print $1, $6}')
+unwanted=$(grep -v -e '^drwxr-xr-x ' -e '^-rw-r--r-- ' -e '^-rwxr-xr-x ' <<<"$modes") &&
+    fail "the package holds modes other than 0755 and 0644: $unwanted"
+grep -q '^drwxr-xr-x \./usr/lib/dvipeek/$' <<<"$modes" || fail "no /usr/lib/dvipeek of mode 0755: $modes"
+# The same for an install made under umask 000.
+installed=$work/installed
+(umask 000 && "$(dirname "$cpack")/cmake" --install "$build" --prefix "$installed") >"$work/install.log" 2>&1 ||
+    fail "cmake --install: $(cat "$work/install.log")"
+unwanted=$(find "$installed" \( -type d ! -perm 0755 \) -o \( -type f -perm /022 \))
+[ -z "$unwanted" ] || fail "installed with the umask's modes: $unwanted"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
