@@ -14,7 +14,5 @@ for config in build:RelWithDebInfo:OFF build-asan:RelWithDebInfo:ON build-debug:
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" -DDVIPEEK_TESTS=ON -DDVIPEEK_SANITIZE="$sanitize" \
           -DDVIPEEK_WERROR="$werror" >/dev/null
     cmake --build "$dir" -j "$jobs"
-    # A second try for a failed test: the tests of a window under Xvfb have been seen, on a
-    # heavily loaded machine, to find no window now and then; a real fault fails twice.
-    (cd "$dir" && ctest --output-on-failure -j "$jobs" --repeat until-pass:2)
+    (cd "$dir" && ctest --output-on-failure -j "$jobs")
 done

@@ -1,6 +1,8 @@
-// The previewer's window under Xvfb, chosen by auto: the page's rules in the phosphor's
+// The previewer's window under Xvfb, asked for by name (auto would hide a window that
+// failed to open behind the next monitor): the page's rules in the phosphor's
 // colour at 4:3, keys typed into the window, a resize that keeps the aspect, and closing
 // the window as a break.
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -119,7 +121,7 @@ public:
         process_ = std::make_unique<background_process>(
             argv,
             tooling::environment_with({{"DISPLAY", x_.name()},
-                                       {"DVIPEEK_MONITOR", "auto"},
+                                       {"DVIPEEK_MONITOR", "window"},
                                        {"DVIPEEK_PHOSPHOR", phosphor},
                                        {"DVIPEEK_WATCH", watch},
                                        {"DVIPEEK_SNAPSHOT", ""},
@@ -135,14 +137,17 @@ public:
     std::string err() const { return read_file(dir_.file("stderr")); }
     std::string out() const { return read_file(dir_.file("stdout")); }
     bool still_runs() { return !process_->wait_for_end(std::chrono::milliseconds(0)); }
+    // The previewer's window, once it shows; none once the previewer has ended without one.
+    std::unique_ptr<x_window> window() {
+        return x_window::find(x_, "dvipeek", [this] { return !still_runs(); });
+    }
 
     // Waits until the text screen's row shows the text (and the cursor in that column).
     void expect_text(const x_window& window, int row, const std::string& text, const char* what,
                      int cursor_column = -1) {
         std::string wrong;
-        const bool right = wait_until([&] {
-            return (wrong = wrong_cells(window.screenshot(), row, text, white, cursor_column)).empty();
-        });
+        const bool right = wait_while_running(
+            [&] { return (wrong = wrong_cells(window.screenshot(), row, text, white, cursor_column)).empty(); });
         EXPECT_TRUE(right) << what << ": row " << row << " wrong in columns" << wrong;
     }
 
@@ -151,12 +156,17 @@ public:
                       const char* what) {
         std::string first_wrong;
         int wrong = 0;
-        const bool right = wait_until(
+        const bool right = wait_while_running(
             [&] { return (wrong = wrong_pixels(window.screenshot(), rule, colour, first_wrong)) == 0; });
         EXPECT_TRUE(right) << what << ": " << wrong << " pixels wrong, the first " << first_wrong;
     }
 
 private:
+    // Until ready, or until the previewer has ended: its window is gone then.
+    bool wait_while_running(const std::function<bool()>& ready) {
+        return wait_until([&] { return ready() || !still_runs(); }) && ready();
+    }
+
     xvfb_display x_;
     scratch_directory dir_;
     std::unique_ptr<background_process> process_;
@@ -180,7 +190,7 @@ constexpr screen_rule page2_shifted = {page2_rule.left - 240, page2_rule.top, pa
 TEST_F(WindowMonitorUnderXvfb, keys_in_the_window_move_through_the_pages) {
     previewer_in_window run;
     ASSERT_TRUE(run.x().started());
-    const auto window = x_window::find(run.x(), "dvipeek");
+    const auto window = run.window();
     ASSERT_NE(window, nullptr) << "no window; the previewer said: " << run.err();
     run.expect_text(*window, 0, "Hit <CR> to begin preview...", "the prompt, after the bell");
     const rgb_picture first = window->screenshot();
@@ -210,7 +220,7 @@ bool titled(const x_window& window, const std::string& title) {
 TEST_F(WindowMonitorUnderXvfb, the_window_is_the_keyboard_at_the_prompt_and_its_wheel_moves_bands) {
     previewer_in_window run;
     ASSERT_TRUE(run.x().started());
-    const auto window = x_window::find(run.x(), "dvipeek");
+    const auto window = run.window();
     ASSERT_NE(window, nullptr) << run.err();
     run.expect_text(*window, 0, "Hit <CR> to begin preview...", "the prompt");
     for (const char* key : {"q", "a", "b", "BackSpace"}) window->press(key);
@@ -244,7 +254,7 @@ TEST_F(WindowMonitorUnderXvfb, with_no_input_but_the_window_only_the_window_ends
             << "python3-xlib is not installed; it asks the window to close as a window manager would";
     previewer_in_window run("", "", input::dev_null);
     ASSERT_TRUE(run.x().started());
-    const auto window = x_window::find(run.x(), "dvipeek");
+    const auto window = run.window();
     ASSERT_NE(window, nullptr) << run.err();
     run.expect_text(*window, 0, "Hit <CR> to begin preview...", "the prompt", -1);
     EXPECT_TRUE(run.still_runs()) << "the end of input ended the prompt";
@@ -262,7 +272,7 @@ TEST_F(WindowMonitorUnderXvfb, with_no_input_but_the_window_only_the_window_ends
 TEST_F(WindowMonitorUnderXvfb, a_resized_window_keeps_the_aspect_in_amber) {
     previewer_in_window run("amber");
     ASSERT_TRUE(run.x().started());
-    const auto window = x_window::find(run.x(), "dvipeek");
+    const auto window = run.window();
     ASSERT_NE(window, nullptr) << run.err();
     run.process().write_input("\n");
     run.expect_shows(*window, &page1_rule, amber, "720x540");
@@ -282,7 +292,7 @@ TEST_F(WindowMonitorUnderXvfb, closing_the_window_is_a_console_break) {
             << "python3-xlib is not installed; it asks the window to close as a window manager would";
     previewer_in_window run;
     ASSERT_TRUE(run.x().started());
-    const auto window = x_window::find(run.x(), "dvipeek");
+    const auto window = run.window();
     ASSERT_NE(window, nullptr) << run.err();
     run.process().write_input("\n");
     run.expect_shows(*window, &page1_rule, white, "page 1");
@@ -309,7 +319,11 @@ TEST_F(WindowMonitorUnderXvfb, losing_the_display_ends_the_program_with_the_term
     read_until(child.terminal, "Hit <CR> to begin preview...\r\n");
     termios at_prompt = {};
     tcgetattr(child.terminal, &at_prompt);
-    const auto window = x_window::find(*x, "dvipeek");
+    const auto window = x_window::find(*x, "dvipeek", [&] {
+        siginfo_t ended = {};  // looked at, not collected: wait_for_exit takes the status
+        return waitid(P_PID, static_cast<id_t>(child.pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               ended.si_pid != 0;
+    });
     ASSERT_NE(window, nullptr);
     send(child.terminal, "\r");
     std::string first_wrong;
@@ -335,7 +349,7 @@ TEST_F(WindowMonitorUnderXvfb, losing_the_display_ends_the_program_with_the_term
 TEST_F(WindowMonitorUnderXvfb, a_watched_document_comes_back_in_the_same_window) {
     previewer_in_window run("", "auto");
     ASSERT_TRUE(run.x().started());
-    const auto window = x_window::find(run.x(), "dvipeek");
+    const auto window = run.window();
     ASSERT_NE(window, nullptr) << run.err();
     run.process().write_input("\n");
     run.expect_shows(*window, &page1_rule, white, "page 1");

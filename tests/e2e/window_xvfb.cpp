@@ -45,9 +45,12 @@ xvfb_display::xvfb_display() {
     // tests running side by side can never meet on one display.
     const std::string number_file = dir_.file("display");
     server_ = std::make_unique<background_process>(
-        // Bounded, so that a test that dies leaves no server behind for long.
-        std::vector<std::string>{"timeout", "180", "Xvfb", "-displayfd", "1", "-screen", "0", "1600x1200x24",
-                                 "-nolisten", "tcp"},
+        // Bounded, so that a test that dies leaves no server behind for long. Without
+        // -noreset the server resets whenever its last client leaves (often the harness's
+        // own search), and a reset drops connections accepted but not yet set up: now and
+        // then the previewer's own.
+        std::vector<std::string>{"timeout", "180", "Xvfb", "-displayfd", "1", "-noreset", "-screen", "0",
+                                 "1600x1200x24", "-nolisten", "tcp"},
         std::vector<std::string>{}, number_file);
     started_ = wait_until([&] {
         const std::string text = read_file(number_file);
@@ -63,13 +66,16 @@ process_run x_window::x_tool(std::vector<std::string> argv) const {
     return run_process(argv);
 }
 
-std::unique_ptr<x_window> x_window::find(const xvfb_display& display, const std::string& name) {
+std::unique_ptr<x_window> x_window::find(const xvfb_display& display, const std::string& name,
+                                          const std::function<bool()>& given_up) {
     std::string id;
     wait_until([&] {
-        id =
-            run_process({"env", "DISPLAY=" + display.name(), "xdotool", "search", "--name", "^" + name + "$"})
-                .out;
-        return !id.empty();
+        // Only a window on the screen: one made and destroyed on the way (a renderer may
+        // make its window anew) would leave an id that no longer exists.
+        id = run_process({"env", "DISPLAY=" + display.name(), "xdotool", "search", "--onlyvisible", "--name",
+                          "^" + name + "$"})
+                 .out;
+        return !id.empty() || (given_up && given_up());
     });
     if (id.empty()) return nullptr;
     id = id.substr(0, id.find('\n'));
@@ -104,8 +110,14 @@ bool x_window::ask_to_close() const {
         "delete = d.intern_atom('WM_DELETE_WINDOW')\n"
         "event = protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, "
         "X.CurrentTime, 0, 0, 0]))\n"
+        "errors = []\n"
+        "d.set_error_handler(lambda error, request: errors.append(error))\n"
         "w.send_event(event)\n"
-        "d.flush()\n";
+        // Until the server has carried it out: a helper gone before a loaded server reads
+        // its request is a hang-up, and the request is dropped. An error (a window no longer
+        // there) comes back by then too.
+        "d.sync()\n"
+        "sys.exit(1 if errors else 0)\n";
     return x_tool({python_with_xlib, "-c", script, id_}).status == 0;
 }
 

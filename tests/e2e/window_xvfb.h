@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,8 +37,10 @@ struct rgb_picture {
 class x_window {
 public:
     x_window(const xvfb_display& display, std::string id) : display_(display), id_(std::move(id)) {}
-    // The first window of this exact name, when it appears.
-    static std::unique_ptr<x_window> find(const xvfb_display& display, const std::string& name);
+    // The first visible window of this exact name, when it appears; none once given_up
+    // says so (the program that would open it has ended).
+    static std::unique_ptr<x_window> find(const xvfb_display& display, const std::string& name,
+                                          const std::function<bool()>& given_up = {});
 
     // Keys as xdotool names them: "Return", "Right", "q", "BackSpace".
     void press(const std::string& key) const;
@@ -46,7 +49,8 @@ public:
     void resize(int width, int height) const;
     // Whether python3-xlib, which asks windows to close, is there.
     static bool can_ask_to_close();
-    // What the close button asks of the program (WM_DELETE_WINDOW); false if it could not.
+    // What the close button asks of the program (WM_DELETE_WINDOW), carried out by the
+    // server; false if it could not be, or the server answered with an error.
     bool ask_to_close() const;
     rgb_picture screenshot() const;
     std::string title() const;

@@ -68,6 +68,7 @@ public:
     sdl_window_monitor(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture,
                        std::uint32_t phosphor)
         : window_(window), renderer_(renderer), texture_(texture), phosphor_(phosphor) {
+        SDL_ShowWindow(window_);
         draw();
     }
     ~sdl_window_monitor() override { release(); }
@@ -195,8 +196,10 @@ monitor_choice open_window_monitor(const monitor_surroundings& surroundings) {
         SDL_SetError("only SDL's %s video driver, which shows nobody anything", SDL_GetCurrentVideoDriver());
         return sdl_failure("no display");
     }
+    // Hidden until its renderer exists: an OpenGL renderer destroys the window it is given
+    // and makes it anew, and a window shown before would flash and come back as another.
     SDL_Window* window = SDL_CreateWindow("dvipeek", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          window_width, window_height, SDL_WINDOW_RESIZABLE);
+                                          window_width, window_height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window == nullptr) return sdl_failure("no window");
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
     if (renderer == nullptr || SDL_RenderSetLogicalSize(renderer, window_width, window_height) != 0) {
