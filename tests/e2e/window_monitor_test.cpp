@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -101,6 +102,27 @@ std::string wrong_cells(const rgb_picture& shot, int row, const std::string& tex
     return wrong;
 }
 
+// Where the magnifier's picture of page1_rule has its left and bottom edges: the first lit
+// pixel of the row just below the pointer, and the last lit one of a column right of it,
+// both within the glass; and whether the glass holds only the card's two colours.
+struct glass_edges {
+    int left = -1, bottom = -1;
+    bool only_card_colours = true;
+};
+
+glass_edges edges_in_glass(const rgb_picture& shot, int pointer_x, int pointer_y, std::uint32_t colour) {
+    glass_edges edges;
+    if (!shot.error.empty() || shot.width != 720 || shot.height != 540) return {-1, -1, false};
+    const int inside = 110;  // of the glass's half side, 120, clear of its rim
+    for (int y = pointer_y - inside; y <= pointer_y + inside; ++y)
+        for (int x = pointer_x - inside; x <= pointer_x + inside; ++x)
+            edges.only_card_colours = edges.only_card_colours && (shot.at(x, y) == colour || shot.at(x, y) == black);
+    for (int x = pointer_x - inside; x <= pointer_x + inside && edges.left < 0; ++x)
+        if (shot.at(x, pointer_y + 3) == colour) edges.left = x;
+    for (int y = pointer_y; y <= pointer_y + inside && shot.at(pointer_x + 40, y) == colour; ++y) edges.bottom = y;
+    return edges;
+}
+
 // The libraries SDL loads (D-Bus, the GL driver) keep a little memory to the end that they
 // never free; a sanitizer build's leak check would report it as the previewer's.
 std::string without_leak_check() {
@@ -149,6 +171,22 @@ public:
         const bool right = wait_while_running(
             [&] { return (wrong = wrong_cells(window.screenshot(), row, text, white, cursor_column)).empty(); });
         EXPECT_TRUE(right) << what << ": row " << row << " wrong in columns" << wrong;
+    }
+
+    // Waits until the magnifier at the pointer shows page1_rule at the factor, the rule's
+    // point under the pointer staying there: edges factor times as far from it as on the
+    // card's picture (card columns and rows are 1 and 540/348 window pixels).
+    void expect_glass(const x_window& window, int pointer_x, int pointer_y, double factor, const char* what) {
+        const double left = pointer_x - (pointer_x - page1_rule.left) * factor;
+        const double bottom = pointer_y + (page1_rule.bottom - pointer_y * 348.0 / 540) * 540 / 348 * factor;
+        glass_edges edges;
+        const bool right = wait_while_running([&] {
+            edges = edges_in_glass(window.screenshot(), pointer_x, pointer_y, white);
+            return edges.only_card_colours && std::abs(edges.left - left) <= 2 && std::abs(edges.bottom - bottom) <= 2;
+        });
+        EXPECT_TRUE(right) << what << ": left edge " << edges.left << " (" << left << " wanted), bottom "
+                           << edges.bottom << " (" << bottom << "), only the card's colours "
+                           << edges.only_card_colours;
     }
 
     // Waits until the window shows the rule (or nothing) as it should.
@@ -300,6 +338,35 @@ TEST_F(WindowMonitorUnderXvfb, closing_the_window_is_a_console_break) {
     ASSERT_TRUE(run.process().wait_for_end());
     EXPECT_EQ(run.process().status(), 1);
     EXPECT_EQ(run.err(), "");
+}
+
+// The magnifier, as xdvi's: the left button held shows a square around the pointer at 3x,
+// which follows the pointer; the wheel meanwhile makes it 2x to 5x (and moves no band);
+// letting go shows the page as before.
+TEST_F(WindowMonitorUnderXvfb, the_left_button_held_magnifies_the_picture_under_the_pointer) {
+    previewer_in_window run;
+    ASSERT_TRUE(run.x().started());
+    const auto window = run.window();
+    ASSERT_NE(window, nullptr) << run.err();
+    run.process().write_input("\n");
+    run.expect_shows(*window, &page1_rule, white, "page 1");
+    // Inside the rule, 10 card pixels right of its left edge and about 10 above its bottom.
+    window->press_button_at(130, 245);
+    run.expect_glass(*window, 130, 245, 3, "held");
+    window->move_pointer_to(140, 245);
+    run.expect_glass(*window, 140, 245, 3, "moved with the button held");
+    const std::vector<std::pair<bool, double>> steps = {{false, 4}, {false, 5}, {false, 5}, {true, 4},
+                                                        {true, 3},  {true, 2},  {true, 2}};
+    for (const auto& [down, factor] : steps) {
+        window->wheel_in_place(down);
+        run.expect_glass(*window, 140, 245, factor, down ? "a step of the wheel down" : "a step up");
+    }
+    window->release_button();
+    run.expect_shows(*window, &page1_rule, white, "let go: the page as it was");
+    EXPECT_TRUE(titled(*window, "rules.dvi — page 1 — band 1/3")) << window->title();
+    window->press("q");
+    ASSERT_TRUE(run.process().wait_for_end());
+    EXPECT_EQ(run.process().status(), 1);
 }
 
 // Xlib ends the process itself when the display goes away, while the preview waits for a

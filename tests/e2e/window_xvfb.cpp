@@ -93,6 +93,18 @@ void x_window::wheel(bool down) const {
     x_tool({"xdotool", "mousemove", "--window", id_, "100", "100", "click", down ? "5" : "4"});
 }
 
+void x_window::press_button_at(int x, int y) const {
+    x_tool({"xdotool", "mousemove", "--window", id_, std::to_string(x), std::to_string(y), "mousedown", "1"});
+}
+
+void x_window::move_pointer_to(int x, int y) const {
+    x_tool({"xdotool", "mousemove", "--window", id_, std::to_string(x), std::to_string(y)});
+}
+
+void x_window::release_button() const { x_tool({"xdotool", "mouseup", "1"}); }
+
+void x_window::wheel_in_place(bool down) const { x_tool({"xdotool", "click", down ? "5" : "4"}); }
+
 void x_window::resize(int width, int height) const {
     // At the screen's corner, so that no part of the window falls off the screen and out
     // of the screenshot.

@@ -46,6 +46,13 @@ public:
     void press(const std::string& key) const;
     // One step of the mouse wheel over the window: button 5 (towards the reader) or 4.
     void wheel(bool down) const;
+    // The left button pressed with the pointer there (in the window), the pointer moved
+    // with it held, and let go.
+    void press_button_at(int x, int y) const;
+    void move_pointer_to(int x, int y) const;
+    void release_button() const;
+    // One step of the wheel where the pointer stands.
+    void wheel_in_place(bool down) const;
     void resize(int width, int height) const;
     // Whether python3-xlib, which asks windows to close, is there.
     static bool can_ask_to_close();

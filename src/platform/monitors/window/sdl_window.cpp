@@ -94,6 +94,7 @@ public:
     dvipeek_window_event poll() {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
+            if (magnify(event)) continue;
             if (is_ctrl_c(event)) return console_break;
             if (const auto key = key_of(event)) return {dvipeek_window_key, *key};
             if (event.type == SDL_QUIT ||
@@ -118,16 +119,54 @@ private:
         return dos_code_of(event.key.keysym.sym);
     }
 
+    // The left button held shows the magnifier under the pointer, which follows it; the
+    // wheel meanwhile changes its factor rather than the band. Whether the event was the
+    // magnifier's.
+    bool magnify(const SDL_Event& event) {
+        if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
+            glass_ = SDL_FPoint{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+        } else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) {
+            glass_.reset();
+        } else if (event.type == SDL_MOUSEMOTION && glass_) {
+            glass_ = SDL_FPoint{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+        } else if (event.type == SDL_MOUSEWHEEL && glass_) {
+            const int away = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+            if (away != 0) factor_ = magnifier_factor_after(factor_, away > 0);
+        } else {
+            return false;
+        }
+        render();
+        return true;
+    }
+
     void draw() {
         paint_picture(shown_, phosphor_, pixels_);
         const texture_size size = texture_size_for(shown_);
         if (size != texture_size_) resize_texture(size);
         SDL_UpdateTexture(texture_, nullptr, pixels_.data(),
                           size.width * static_cast<int>(sizeof(std::uint32_t)));
+        render();
+    }
+
+    // The texture on the window, and the magnifier over it, scaled from the same pixels.
+    void render() {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        if (glass_) render_glass(magnifier_at(glass_->x, glass_->y, factor_, texture_size_));
         SDL_RenderPresent(renderer_);
+    }
+
+    // A rim in the phosphor dimmed, outside the magnified pixels.
+    void render_glass(const magnifier_view& view) {
+        if (view.width == 0) return;
+        const SDL_Rect from = {view.x, view.y, view.width, view.height};
+        const SDL_FRect to = {view.left, view.top, view.right - view.left, view.bottom - view.top};
+        SDL_RenderCopyF(renderer_, texture_, &from, &to);
+        const SDL_FRect rim = {to.x - 1, to.y - 1, to.w + 2, to.h + 2};
+        SDL_SetRenderDrawColor(renderer_, (phosphor_ >> 17) & 0x7F, (phosphor_ >> 9) & 0x7F, (phosphor_ >> 1) & 0x7F,
+                               SDL_ALPHA_OPAQUE);
+        SDL_RenderDrawRectF(renderer_, &rim);
     }
 
     // The text screen has two scan lines more than the graphics screen.
@@ -147,6 +186,8 @@ private:
     std::uint32_t phosphor_;
     picture shown_;
     std::vector<std::uint32_t> pixels_;
+    std::optional<SDL_FPoint> glass_;  // the pointer, in window units, while the magnifier shows
+    int factor_ = magnifier_first_factor;
 };
 
 // SDL falls back on drivers that draw into memory when no display answers.

@@ -66,3 +66,45 @@ TEST(Phosphor, names_and_colours) {
 }
 
 }  // namespace
+
+// The magnifier's square: the texture's pixels it shows lie inside the texture, shown
+// factor times as large (a card pixel is 1 by 540/348 window units), the point under the
+// pointer staying there; a full square in the middle, cut at the picture's edges.
+TEST(WindowPixels, the_magnifier_shows_the_pixels_around_the_pointer_factor_times_as_large) {
+    struct case_t {
+        float x, y;
+        int factor;
+        platform::texture_size texture;
+        bool whole;  // the whole square fits
+    };
+    const platform::texture_size graphics{720, 348}, text{720, 350};
+    for (const case_t& c : std::vector<case_t>{{360, 270, 3, graphics, true},
+                                               {360.5f, 100.25f, 2, graphics, true},
+                                               {200, 300, 5, text, true},
+                                               {0, 0, 3, graphics, false},
+                                               {719, 539, 4, graphics, false},
+                                               {5, 530, 2, text, false}}) {
+        const auto view = platform::magnifier_at(c.x, c.y, c.factor, c.texture);
+        const std::string where = std::to_string(c.x) + "," + std::to_string(c.y) + " at " + std::to_string(c.factor);
+        ASSERT_GT(view.width, 0) << where;
+        EXPECT_GE(view.x, 0) << where;
+        EXPECT_GE(view.y, 0) << where;
+        EXPECT_LE(view.x + view.width, c.texture.width) << where;
+        EXPECT_LE(view.y + view.height, c.texture.height) << where;
+        const float scale_x = static_cast<float>(c.factor) * 720 / c.texture.width;
+        const float scale_y = static_cast<float>(c.factor) * 540 / c.texture.height;
+        EXPECT_NEAR(view.right - view.left, view.width * scale_x, 0.01) << where;
+        EXPECT_NEAR(view.bottom - view.top, view.height * scale_y, 0.01) << where;
+        const float under_x = c.x * c.texture.width / 720, under_y = c.y * c.texture.height / 540;
+        EXPECT_NEAR(view.left + (under_x - view.x) * scale_x, c.x, 0.01) << where;
+        EXPECT_NEAR(view.top + (under_y - view.y) * scale_y, c.y, 0.01) << where;
+        const bool whole = view.right - view.left >= platform::magnifier_side &&
+                           view.bottom - view.top >= platform::magnifier_side;
+        EXPECT_EQ(whole, c.whole) << where;
+        EXPECT_LT(view.right - view.left, platform::magnifier_side + 2 * scale_x) << where;
+        EXPECT_LT(view.bottom - view.top, platform::magnifier_side + 2 * scale_y) << where;
+    }
+    EXPECT_EQ(platform::magnifier_factor_after(platform::magnifier_first_factor, true), 4);
+    EXPECT_EQ(platform::magnifier_factor_after(5, true), 5);
+    EXPECT_EQ(platform::magnifier_factor_after(2, false), 2);
+}
