@@ -16,6 +16,7 @@ struct dvi_input_state {
     std::int32_t num = 0;
     std::int32_t den = 0;
     std::int16_t mag = 0;  // low 16 bits of the magnification, only reported
+    std::int32_t total_pages = 0;  // as the postamble counts them; 0 when it was not read
 };
 extern dvi_input_state dvi_input;
 

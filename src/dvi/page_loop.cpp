@@ -57,10 +57,23 @@ void go_back_in_reverse() {
     jump_back_to(target);
 }
 
+// Every page read ends here, shown or not, so each step of the reading is counted.
+void count_place(std::int32_t bop_pos) {
+    auto& p = page_loop;
+    if (p.place_bop < 0) {
+        p.place = settings.reverse ? dvi_input.total_pages : 1;
+    } else if (bop_pos > p.place_bop) {
+        ++p.place;
+    } else if (bop_pos < p.place_bop) {
+        --p.place;
+    }
+    p.place_bop = bop_pos;
+}
+
 // Tells the machine which band of which page it shows, for a status display of its own.
 void show_view(std::int16_t drawn_section) {
-    platform::machine().show_view(
-        {settings.dvi_name, interpreter.count0, drawn_section + 1, pos.view_left != 0});
+    platform::machine().show_view({settings.dvi_name, interpreter.count0, drawn_section + 1,
+                                   pos.view_left != 0, page_loop.place, dvi_input.total_pages});
 }
 
 }  // namespace
@@ -93,6 +106,7 @@ std::uint16_t read_key() { return platform::machine().read_key_code(); }
 
 void end_of_page(bool page_shown, std::int32_t bop_pos) {
     bool redraw = false;
+    count_place(bop_pos);
     if (!page_shown) {
         page_loop.section = 0;
     } else {

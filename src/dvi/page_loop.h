@@ -11,6 +11,10 @@ struct page_loop_state {
     // In reverse order every jump back must land below the one before, so that a damaged
     // back pointer cannot send the reading round in a circle of pages never shown.
     std::int32_t reverse_floor = INT32_MAX;
+    // The page's place in the file, for the machine's status: the reading moves one page
+    // on or back at a time, so the bop of the page before tells which way it went.
+    int place = 0;
+    std::int32_t place_bop = -1;  // the bop of the page counted last; -1 before the first
 };
 extern page_loop_state page_loop;
 

@@ -70,7 +70,7 @@ void load_postamble(bool read_fonts) {
     read_unsigned(dvi(), 4);  // u, the widest page
     const std::int32_t depth = read_unsigned(dvi(), 2);
     if (depth < 0 || depth > largest_stack_depth) error_exit_with("Stack size is too small");
-    read_unsigned(dvi(), 2);  // total page count
+    dvi_input.total_pages = read_unsigned(dvi(), 2);
     if (read_fonts) read_font_defs(define_font);
 }
 

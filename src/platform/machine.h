@@ -25,6 +25,8 @@ struct view_hint {
     std::int16_t page = 0;  // the page's \count0
     int band = 1;           // 1 the top band, 2 the middle, 3 the bottom one
     bool shifted = false;   // the view moved sideways by the Right arrow
+    int place = 0;          // the page's place among the file's pages, from 1
+    int pages = 0;          // how many pages the file has; 0 when the postamble was not read
     std::string note = {};  // the machine's own: why the picture is not the file's newest
     bool operator==(const view_hint&) const = default;
 };

@@ -299,14 +299,14 @@ TEST(TerminalMonitorInTmux, the_status_line_follows_each_key_and_stays_off_when_
             return screen.size() == pane_rows && screen.back() == text;
         });
     };
-    EXPECT_TRUE(last_row_is("rules.dvi — page 1 — band 1/3   " + keys)) << show_screen(run.tmux().screen());
+    EXPECT_TRUE(last_row_is("rules.dvi — page 1 (1 of 2) — band 1/3   " + keys)) << show_screen(run.tmux().screen());
     run.tmux().send_keys("Space");
-    EXPECT_TRUE(last_row_is("rules.dvi — page 1 — band 2/3   " + keys)) << show_screen(run.tmux().screen());
+    EXPECT_TRUE(last_row_is("rules.dvi — page 1 (1 of 2) — band 2/3   " + keys)) << show_screen(run.tmux().screen());
     run.tmux().send_keys("Right");
-    EXPECT_TRUE(last_row_is("rules.dvi — page 1 — band 2/3 — shifted   " + keys))
+    EXPECT_TRUE(last_row_is("rules.dvi — page 1 (1 of 2) — band 2/3 — shifted   " + keys))
         << show_screen(run.tmux().screen());
     run.tmux().send_keys("Enter");
-    EXPECT_TRUE(last_row_is("rules.dvi — page 2 — band 1/3 — shifted   " + keys))
+    EXPECT_TRUE(last_row_is("rules.dvi — page 2 (2 of 2) — band 1/3 — shifted   " + keys))
         << show_screen(run.tmux().screen());
     run.tmux().send_keys("q");
     ASSERT_TRUE(run.wait_for_end());

@@ -266,18 +266,18 @@ TEST_F(WindowMonitorUnderXvfb, the_window_is_the_keyboard_at_the_prompt_and_its_
     window->press("Return");
     run.expect_shows(*window, &page1_rule, white, "page 1");
     EXPECT_TRUE(run.still_runs()) << "the q typed at the prompt was taken again";
-    EXPECT_TRUE(titled(*window, "rules.dvi — page 1 — band 1/3")) << window->title();
+    EXPECT_TRUE(titled(*window, "rules.dvi — page 1 (1 of 2) — band 1/3")) << window->title();
     window->wheel(true);
     run.expect_shows(*window, nullptr, white, "page 1, the middle band");
-    EXPECT_TRUE(titled(*window, "rules.dvi — page 1 — band 2/3")) << window->title();
+    EXPECT_TRUE(titled(*window, "rules.dvi — page 1 (1 of 2) — band 2/3")) << window->title();
     window->wheel(false);
     run.expect_shows(*window, &page1_rule, white, "page 1, the top band again");
     window->press("Right");
-    EXPECT_TRUE(titled(*window, "rules.dvi — page 1 — band 1/3 — shifted")) << window->title();
+    EXPECT_TRUE(titled(*window, "rules.dvi — page 1 (1 of 2) — band 1/3 — shifted")) << window->title();
     window->press("Left");
     window->press("Return");
     run.expect_shows(*window, &page2_rule, white, "page 2, not page 3 by a Return typed at the prompt");
-    EXPECT_TRUE(titled(*window, "rules.dvi — page 2 — band 1/3")) << window->title();
+    EXPECT_TRUE(titled(*window, "rules.dvi — page 2 (2 of 2) — band 1/3")) << window->title();
     window->press("q");
     ASSERT_TRUE(run.process().wait_for_end());
     EXPECT_EQ(run.process().status(), 1);
@@ -363,7 +363,7 @@ TEST_F(WindowMonitorUnderXvfb, the_left_button_held_magnifies_the_picture_under_
     }
     window->release_button();
     run.expect_shows(*window, &page1_rule, white, "let go: the page as it was");
-    EXPECT_TRUE(titled(*window, "rules.dvi — page 1 — band 1/3")) << window->title();
+    EXPECT_TRUE(titled(*window, "rules.dvi — page 1 (1 of 2) — band 1/3")) << window->title();
     window->press("q");
     ASSERT_TRUE(run.process().wait_for_end());
     EXPECT_EQ(run.process().status(), 1);

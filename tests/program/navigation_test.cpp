@@ -117,7 +117,7 @@ TEST(Navigation, TheViewToldBeforeEachWaitIsTheOneShown) {
     m.keys = {space, up, enter, right, space, left, backspace};
     EXPECT_EQ(run_program(m, {"doc"}), 1);
     const auto told = [](std::int16_t page, int band, bool shifted) {
-        return platform::view_hint{"doc.dvi", page, band, shifted};
+        return platform::view_hint{"doc.dvi", page, band, shifted, page - 6, 3};
     };
     EXPECT_EQ(m.views, (std::vector<platform::view_hint>{
                            told(7, 1, false), told(7, 2, false), told(7, 1, false), told(8, 1, false),
@@ -126,6 +126,50 @@ TEST(Navigation, TheViewToldBeforeEachWaitIsTheOneShown) {
     for (std::size_t i = 0; i < m.views.size(); ++i) {
         if (m.views[i].shifted) continue;  // the short rules are off the screen then
         EXPECT_EQ(view_of(m.frames[i]), (v{m.views[i].band - 1, m.views[i].page})) << "wait " << i;
+    }
+}
+
+// The place told with the view is the page's among the file's pages, whichever are shown
+// and in whichever order; without the postamble (-p) the count is not known.
+TEST(Navigation, ThePlaceToldIsThePagesPlaceInTheFile) {
+    // \count0 runs 10, 20, ... so that a place taken for a page number shows.
+    dvi_writer w;
+    w.pre();
+    for (int p : {10, 20, 30, 40}) marked_page(w, p);
+    const auto doc = w.post().bytes;
+    using namespace platform::key;
+    struct row {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::uint16_t> keys;
+        std::vector<std::pair<int, int>> places;  // place and count at each wait
+    };
+    const std::vector<row> rows = {
+        {"bands, pages and back", {}, {space, enter, backspace, backspace, enter, enter, enter},
+         {{1, 4}, {1, 4}, {2, 4}, {1, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}}},
+        {"pages not shown are counted", {"-x", "30", "-x", "10"}, {enter, backspace, enter},
+         {{1, 4}, {3, 4}, {3, 4}}},
+        {"back through a page not shown", {"-f", "20", "-t", "40"},
+         {enter, enter, backspace, backspace, backspace}, {{2, 4}, {3, 4}, {4, 4}, {3, 4}, {2, 4}, {2, 4}}},
+        {"in reverse order", {"-r"}, {enter, right, up, enter, backspace},
+         {{4, 4}, {3, 4}, {3, 4}, {3, 4}, {2, 4}, {1, 4}}},
+        {"without the postamble", {"-p"}, {enter, enter, backspace, enter, enter},
+         {{1, 0}, {2, 0}, {3, 0}, {2, 0}, {3, 0}, {4, 0}}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        test_machine m;
+        m.files["doc.dvi"] = doc;
+        m.keys.assign(r.keys.begin(), r.keys.end());
+        auto args = r.args;
+        args.push_back("doc");
+        EXPECT_EQ(run_program(m, args), 1);
+        std::vector<std::pair<int, int>> places;
+        for (const auto& v : m.views) {
+            places.emplace_back(v.place, v.pages);
+            EXPECT_EQ(v.page, 10 * v.place) << "place " << v.place;
+        }
+        EXPECT_EQ(places, r.places);
     }
 }
 

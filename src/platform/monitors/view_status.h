@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// "doc.dvi — page 7 — band 2/3 — shifted": the document's name without its directory.
+// "doc.dvi — page 7 (3 of 12) — band 2/3 — shifted": the document's name without its
+// directory, the page's \count0 and its place among the file's pages.
 std::string view_status(const view_hint& view);
 
 // The keys, for a status line that has room for them.
