@@ -2,15 +2,15 @@
 #include "driver/start_up.h"
 #include "dvi/interpreter.h"
 #include "platform/host/host_machine.h"
+#include "platform/host/reset_line.h"
 
 int main(int argc, char** argv) {
     platform::install_host_machine();
-    for (;;) {
-        try {
-            start_up(argc, argv);
-            command_loop();
-        } catch (const platform::program_restart&) {
-            reset_program_state();  // the machine runs the program again on a new copy of its document
-        }
-    }
+    const auto run = [&] {
+        start_up(argc, argv);
+        command_loop();
+    };
+    // The machine's reset runs the program again on a new copy of its document.
+    while (platform::run_until_reset(run) == platform::after_run::run_again) reset_program_state();
+    return 1;
 }

@@ -1,6 +1,10 @@
 // The machine the program runs on: the emulated card (or none), the console on standard
 // input and the terminal, the monitor and snapshots that show the card's picture, host
-// files for DOS names, and the process's environment.
+// files for DOS names, and the process's environment. Its rooms, each in a file of its
+// own: the display (host_display: card, monitors, status), the input (host_input:
+// console, breaks, window keys), the files (host_files: DOS names, the TeX drive and its
+// progress), the documents (host_documents: watch, replay) and the exit (host_exit), with
+// the reset line (reset_line.h) that runs the program again.
 #pragma once
 
 #include <memory>
@@ -13,19 +17,14 @@
 
 namespace platform {
 
-// Thrown out of the program by the host machine when the program is to run again from
-// the start in the same process (the document it watches changed): whoever runs the
-// program resets its state and runs it again with the same arguments.
-struct program_restart {};
-
 // Builds the host machine from its settings and installs it; it lives until the program
 // ends. A setting it cannot use ends the program at once, with a message and status 1.
 void install_host_machine();
 
 // A host machine of the given parts (the card and the TeX drive as the settings say), on
 // the process's standard streams; the break signals are its own until it is destroyed.
-// Watching, it serves the document from copies and throws program_restart when the
-// document changes.
+// Watching, it serves the document from copies and pulls its reset line
+// (platform/host/reset_line.h) when the document changes.
 std::unique_ptr<machine_interface> make_host_machine(const host_settings& settings,
                                                      std::unique_ptr<monitor> chosen,
                                                      std::optional<snapshot_writer> snapshots,

@@ -3,7 +3,13 @@
 // program, so that every end goes through the machine's own.
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace platform {
+
+// The process's environment variable.
+std::optional<std::string> process_environment(const std::string& name);
 
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that no file the
 // machine opens later (the break pipe) takes the place of a standard stream.

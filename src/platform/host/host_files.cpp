@@ -1,0 +1,41 @@
+#include "platform/host/host_files.h"
+
+#include <cerrno>
+
+#include "platform/host/host_process.h"
+
+namespace platform {
+
+namespace {
+
+// A font name longer than this is cut in the progress line, which must stay one line.
+constexpr std::size_t progress_name_bytes = 40;
+
+}  // namespace
+
+host_files::host_files(bool tex_drive, std::function<void(std::string_view)> progress,
+                       std::function<bool()> shows_graphics)
+    : progress_(std::move(progress)), shows_graphics_(std::move(shows_graphics)) {
+    if (tex_drive) tex_drive_.emplace();
+}
+
+std::unique_ptr<stream> host_files::open(const std::string& dos_name) {
+    tex_drive* tex = tex_drive_ ? &*tex_drive_ : nullptr;
+    const auto file = host_file_for(dos_name, process_environment, tex, true,
+                                    [this](const tex_font& font) { show_making(font); });
+    errno = 0;
+    auto opened = file ? open_located_file(*file) : nullptr;
+    out_of_file_handles_ = !opened && (errno == EMFILE || errno == ENFILE);
+    return opened;
+}
+
+void host_files::show_making(const tex_font& font) {
+    ++fonts_made_;
+    if (shows_graphics_()) return;
+    std::string name = font.name;
+    if (name.size() > progress_name_bytes) name = name.substr(0, progress_name_bytes - 3) + "...";
+    progress_("dvipeek: making font " + std::to_string(fonts_made_) + " with the TeX installation: " + name +
+              " at " + std::to_string(font.dpi) + " dpi");
+}
+
+}  // namespace platform
