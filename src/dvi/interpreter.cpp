@@ -1,7 +1,7 @@
 #include "dvi/interpreter.h"
 
 #include <array>
-
+#include <cassert>
 #include <climits>
 
 #include "common/byte_input.h"
@@ -129,15 +129,36 @@ struct registers {
     font_entry* font;                        // the current font
 };
 
+#ifndef NDEBUG
+// What pos and cur_font held when the loop last took the registers from them or gave them
+// back. While the locals hold the position nothing else may write it: the loop would
+// overwrite the change at its next call out.
+registers mirrored{};
+
+bool mirror_agrees() {
+    return pos.h == mirrored.h && pos.v == mirrored.v && pos.hh == mirrored.hh && pos.vv == mirrored.vv &&
+           fonts.cur_font == mirrored.font;
+}
+#endif
+
 registers saved_registers() {
-    return {pos.h, pos.v, pos.hh, pos.vv, pos.h_per_pixel, pos.v_per_pixel, fonts.cur_font};
+    const registers r{pos.h, pos.v, pos.hh, pos.vv, pos.h_per_pixel, pos.v_per_pixel, fonts.cur_font};
+#ifndef NDEBUG
+    mirrored = r;
+#endif
+    return r;
 }
 
+// Before every call out of the loop.
 void save(const registers& r) {
+    assert(mirror_agrees() && "the position was written while the command loop held it in locals");
     pos.h = r.h;
     pos.v = r.v;
     pos.hh = static_cast<std::int16_t>(r.hh);
     pos.vv = static_cast<std::int16_t>(r.vv);
+#ifndef NDEBUG
+    mirrored = saved_registers();
+#endif
 }
 
 [[gnu::always_inline]] inline void right(registers& r, std::int32_t distance) {
@@ -174,8 +195,7 @@ void save(const registers& r) {
         r = set_char_first_time(r, code);
         return;
     }
-    if (glyph_in_band(*glyph, r.vv)) draw_glyph_at(*glyph, r.hh, r.vv);
-    right(r, tfm_width(*r.font, *glyph));
+    draw_and_advance(*r.font, *glyph, r.h, r.hh, r.vv, r.h_per_pixel, true);
 }
 
 [[gnu::always_inline]] inline void push(registers& r) {

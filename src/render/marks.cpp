@@ -41,8 +41,9 @@ int rule_pixels(std::int32_t size, std::uint32_t per_pixel) {
 void set_char(std::int16_t code, bool advance) {
     const char_entry* ready = drawn_before(fonts.cur_font, code);
     const char_entry& glyph = ready != nullptr ? *ready : first_use(code);
-    if (glyph_in_band(glyph, pos.vv)) draw_glyph_at(glyph, pos.hh, pos.vv);
-    if (advance) char_advance(tfm_width(*fonts.cur_font, glyph));
+    std::int32_t hh = pos.hh;
+    draw_and_advance(*fonts.cur_font, glyph, pos.h, hh, pos.vv, pos.h_per_pixel, advance);
+    pos.hh = static_cast<std::int16_t>(hh);
 }
 
 void draw_glyph_at(const char_entry& glyph, int hh, int vv) {
