@@ -30,126 +30,87 @@ void fill_words(std::uint8_t* page, std::uint8_t low, std::uint8_t high) {
     }
 }
 
-// Rows plotted side by side in herc_plot_block. A read-modify-write of a byte has to wait
-// for the one before it to the same byte; with up to eight rows in turn it seldom does.
-constexpr int rows_side_by_side = 8;
-
-// What the rows of a block share: where they start in a line, and where the bitmap's
-// bits for each byte of display memory begin.
+// What the lines of a block share: which bytes of a line it touches, its pixels in the
+// first and the last of them, and where the bitmap's bits for each byte begin.
 struct block_columns {
-    int first_byte;       // of a line
-    int bytes;            // of a line that the block touches
-    unsigned first_mask;  // the block's pixels in its first and last byte start and end here
-    unsigned last_mask;
-    int source_byte;  // bitmap byte (from -1) holding the bit under the first byte's top bit
-    int shift;        // that bit's place in it, 0 for the top bit
-    int stride;
+    int first_byte;           // of a line
+    int last;                 // the last byte touched, counted from first_byte
+    std::uint8_t first_mask;  // the block's pixels in its first byte (all of them when last is 0)
+    std::uint8_t last_mask;   // and in its last
+    int source_byte;          // bitmap byte (from -1) holding the bit under the first byte's top bit
+    int shift;                // that bit's place in it, 0 for the top bit
 };
 
-block_columns columns_of(int x, int first, int count, int stride) {
+block_columns columns_of(int x, int first, int count) {
     // All of them on the screen, so none is negative: unsigned division is a shift.
     const auto left = static_cast<unsigned>(x);
-    const auto last = static_cast<unsigned>(x + count - 1);
+    const auto right = static_cast<unsigned>(x + count - 1);
     const int under_top_bit = first - static_cast<int>(left % 8);  // from -7
     const int source_byte = under_top_bit >= 0 ? under_top_bit / 8 : -1;
-    return {static_cast<int>(left / 8),
-            static_cast<int>(last / 8 - left / 8 + 1),
-            0x80u >> (left % 8),
-            0x80u >> (last % 8),
-            source_byte,
-            under_top_bit - 8 * source_byte,
-            stride};
+    block_columns c{static_cast<int>(left / 8),
+                    static_cast<int>(right / 8 - left / 8),
+                    static_cast<std::uint8_t>(0xFFu >> (left % 8)),
+                    static_cast<std::uint8_t>(0xFF00u >> (right % 8 + 1)),
+                    source_byte,
+                    under_top_bit - 8 * source_byte};
+    if (c.last == 0) c.first_mask &= c.last_mask;
+    return c;
 }
 
-// Bytes p[0] and p[1], the first the more significant.
-unsigned two_bytes_at(const std::uint8_t* p) { return (unsigned{p[0]} << 8) | p[1]; }
+// The next scan line: in the next bank, or after the fourth back in the first.
+std::uint8_t* line_below(std::uint8_t* line, int y) {
+    return line + ((static_cast<unsigned>(y) + 1) % 4 != 0 ? bank_size : bytes_per_line - 3 * bank_size);
+}
 
-template <int n>
-void plot_rows(std::uint8_t* page, int y, const std::uint8_t* bits, block_columns c) {
-    volatile std::uint8_t* line[n];
-    line[0] = page + herc_offset(0, y) + c.first_byte;
-    for (int r = 1; r < n; ++r) {
-        // The next scan line is in the next bank, or after the fourth back in the first.
-        const bool same_row_of_banks = static_cast<unsigned>(y + r) % 4 != 0;
-        line[r] = line[r - 1] + (same_row_of_banks ? bank_size : bytes_per_line - 3 * bank_size);
+// The display byte with the pixels under the mask taken from bits.
+std::uint8_t merged(std::uint8_t old, unsigned bits, std::uint8_t mask) {
+    return static_cast<std::uint8_t>((old & ~unsigned{mask}) | (bits & mask));
+}
+
+// Eight bits of a bitmap row from bit `shift` of byte `high` on, which run into the
+// byte after it unless that is `low` = 0 (the row's end, or shift 0).
+unsigned eight_bits(unsigned high, unsigned low, int shift) { return ((high << 8 | low) << shift) >> 8 & 0xFFu; }
+
+// One line of a block: its row of the bitmap shifted to the line's bit offset, merged into
+// the first and last bytes under their masks and copied into the whole bytes between.
+void plot_line(std::uint8_t* line, const std::uint8_t* row, const block_columns& c, int stride) {
+    const int q = c.source_byte;
+    const unsigned first_high = q >= 0 ? row[q] : 0u;
+    const unsigned first_low = q + 1 < stride ? row[q + 1] : 0u;
+    line[0] = merged(line[0], eight_bits(first_high, first_low, c.shift), c.first_mask);
+    if (c.last == 0) return;
+    for (int j = 1; j < c.last; ++j) {
+        // Bitmap bits lie on both sides of a whole byte's, so q + j + 1 is still in the row.
+        line[j] = static_cast<std::uint8_t>(eight_bits(row[q + j], row[q + j + 1], c.shift));
     }
-    unsigned mask = c.first_mask;
-    for (int j = 0; j < c.bytes; ++j, mask = 0x80u) {
-        // The bitmap's bits under byte j lie in bytes q and q + 1 of each row, of which
-        // the first is -1 at the block's start and the second past the row at its end.
-        unsigned value[n];
-        const int q = c.source_byte + j;
-        if (q < 0) {
-#pragma GCC unroll 8
-            for (int r = 0; r < n; ++r) value[r] = bits[r * c.stride] >> (8 - c.shift);
-        } else if (q + 1 < c.stride) {
-#pragma GCC unroll 8
-            for (int r = 0; r < n; ++r) {
-                value[r] = (two_bytes_at(bits + r * c.stride + q) >> (8 - c.shift)) & 0xFFu;
-            }
-        } else {
-#pragma GCC unroll 8
-            for (int r = 0; r < n; ++r) {
-                value[r] = (unsigned{bits[r * c.stride + q]} << c.shift) & 0xFFu;
-            }
-        }
-        const unsigned end = j == c.bytes - 1 ? c.last_mask : 0x01u;
-        for (;; mask >>= 1) {
-            // Unrolled at every optimisation level: the rows are what keeps the processor busy.
-#pragma GCC unroll 8
-            for (int r = 0; r < n; ++r) {
-                volatile std::uint8_t& byte = line[r][j];
-                const unsigned old = byte;
-                byte = static_cast<std::uint8_t>(old ^ ((old ^ value[r]) & mask));
-            }
-            if (mask == end) break;
-        }
-    }
+    const int l = q + c.last;
+    const unsigned last_low = l + 1 < stride ? row[l + 1] : 0u;
+    line[c.last] = merged(line[c.last], eight_bits(row[l], last_low, c.shift), c.last_mask);
 }
 
 // Lights the block's pixels of one line.
-void light_line(volatile std::uint8_t* line, const block_columns c) {
-    if (c.bytes == 1) {
-        for (unsigned mask = c.first_mask;; mask >>= 1) {
-            line[0] = static_cast<std::uint8_t>(line[0] | mask);
-            if (mask == c.last_mask) break;
-        }
-        return;
-    }
-    // Bit by bit across the bytes, so that no write waits for one to the same byte.
-    const int last = c.bytes - 1;
-    for (unsigned mask = 0x80; mask != 0; mask >>= 1) {
-        if (mask <= c.first_mask) line[0] = static_cast<std::uint8_t>(line[0] | mask);
-        for (int j = 1; j < last; ++j) line[j] = static_cast<std::uint8_t>(line[j] | mask);
-        if (mask >= c.last_mask) line[last] = static_cast<std::uint8_t>(line[last] | mask);
-    }
+void light_line(std::uint8_t* line, const block_columns& c) {
+    line[0] = static_cast<std::uint8_t>(line[0] | c.first_mask);
+    if (c.last == 0) return;
+    for (int j = 1; j < c.last; ++j) line[j] = 0xFF;
+    line[c.last] = static_cast<std::uint8_t>(line[c.last] | c.last_mask);
 }
 
 }  // namespace
 
 void herc_fill_block(int x, int y, int rows, int count) {
     platform::break_point();  // a page may be nothing but rules over the whole screen
-    std::uint8_t* page = herc_memory();
-    const block_columns c = columns_of(x, 0, count, 0);
-    for (int r = 0; r < rows; ++r) light_line(page + herc_offset(0, y + r) + c.first_byte, c);
+    const block_columns c = columns_of(x, 0, count);
+    std::uint8_t* line = herc_memory() + herc_offset(x, y);
+    for (int r = 0; r < rows; ++r, line = line_below(line, y + r - 1)) light_line(line, c);
 }
 
 void herc_plot_block(int x, int y, int rows, const std::uint8_t* bits, int stride, int first, int count) {
     platform::break_point();  // or glyphs as large as the screen
-    std::uint8_t* page = herc_memory();
-    const block_columns c = columns_of(x, first, count, stride);
-    for (int r = 0; r < rows; r += rows_side_by_side) {
-        const std::uint8_t* from = bits + r * stride;
-        switch (std::min(rows - r, rows_side_by_side)) {
-            case 1: plot_rows<1>(page, y + r, from, c); break;
-            case 2: plot_rows<2>(page, y + r, from, c); break;
-            case 3: plot_rows<3>(page, y + r, from, c); break;
-            case 4: plot_rows<4>(page, y + r, from, c); break;
-            case 5: plot_rows<5>(page, y + r, from, c); break;
-            case 6: plot_rows<6>(page, y + r, from, c); break;
-            case 7: plot_rows<7>(page, y + r, from, c); break;
-            default: plot_rows<8>(page, y + r, from, c); break;
-        }
+    const block_columns c = columns_of(x, first, count);
+    std::uint8_t* line = herc_memory() + herc_offset(x, y);
+    for (int r = 0; r < rows; ++r, line = line_below(line, y + r - 1)) {
+        plot_line(line, bits + r * stride, c, stride);
     }
 }
 

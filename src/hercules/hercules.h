@@ -70,14 +70,14 @@ inline void herc_plot(std::uint16_t x, std::uint16_t y, int on) {
 
 // Plots a block of pixels that lies wholly on the screen: pixel (x + i, y + r), for i
 // below count and r below rows, is set or cleared as bit first + i of row r of bits is
-// (rows of stride bytes, leftmost pixel in the top bit). herc_plot's per-pixel address
-// arithmetic is done once per row and byte instead.
-// Every pixel stays one read-modify-write of page 0, as herc_plot makes it, so that glyphs
-// overlap and clear one another exactly as pixel by pixel; herc_plot is the tests'
-// reference for it.
+// (rows of stride bytes, leftmost pixel in the top bit). Each row is shifted to the
+// screen's bit offset once and merged into display memory a byte at a time, under a mask
+// of the block's columns in that byte: the pixels of the block take the bitmap's values,
+// those around it keep theirs, and the memory ends as herc_plot pixel by pixel leaves it,
+// which is the tests' reference.
 void herc_plot_block(int x, int y, int rows, const std::uint8_t* bits, int stride, int first, int count);
 
 // Lights every pixel of a block that lies wholly on the screen: count pixels from (x, y)
-// on in each of rows rows, each one read-modify-write of page 0, as herc_plot (x, y, 1)
-// makes it.
+// on in each of rows rows, a display byte at a time, as herc_plot (x, y, 1) does pixel by
+// pixel.
 void herc_fill_block(int x, int y, int rows, int count);
