@@ -161,6 +161,11 @@ void dot_grid::sample_sharpened(const picture& shown, int threshold_tenths) {
     // With G = g * area and B = 16 b * area, 3g - 2b >= t/10 is 240 G - 10 B >= 8 t area;
     // G is at most the card's 720 x 348, so both sides fit in 32 bits.
     const std::int32_t bar = 8 * threshold_tenths * shown.width * shown.height;
+    // A ridge counts where g is at least half of what a one-pixel stroke gives a dot: a
+    // stroke down covers 1 / sx of it (sx pixels across a dot), a stroke across 1 / sy.
+    // g >= 1 / (2 sx) is 2 G >= width_ * shown.height, and likewise down.
+    const std::int32_t ridge_across_bar = width_ * shown.height;
+    const std::int32_t ridge_down_bar = height_ * shown.width;
     const std::ptrdiff_t row_step = width_ + 2;
     for (int y = 0; y < height_; ++y) {
         const std::int32_t* b = blurred_.data() + framed(0, y);
@@ -169,8 +174,10 @@ void dot_grid::sample_sharpened(const picture& shown, int threshold_tenths) {
         for (int x = 0; x < width_; ++x) {
             const std::int32_t blurred = b[x - row_step] + 2 * b[x] + b[x + row_step];
             // Bitwise on purpose: both tests are cheap, and a branch per dot is not.
-            const int ridge = static_cast<int>(ridge_of(g[x - 1], g[x], g[x + 1])) |
-                              static_cast<int>(ridge_of(g[x - row_step], g[x], g[x + row_step]));
+            const int ridge =
+                (static_cast<int>(ridge_of(g[x - 1], g[x], g[x + 1])) & (2 * g[x] >= ridge_across_bar)) |
+                (static_cast<int>(ridge_of(g[x - row_step], g[x], g[x + row_step])) &
+                 (2 * g[x] >= ridge_down_bar));
             dots[x] = (240 * g[x] - 10 * blurred >= bar) | ridge;
         }
     }

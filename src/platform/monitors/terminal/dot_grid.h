@@ -5,7 +5,9 @@
 // (1,2,1) / 16 blur of g over its neighbours (edges repeated): lit when 3g - 2b reaches the
 // threshold. A stroke thinner than a dot can fall short of it in every dot, split between
 // two, so a dot is lit too where its coverage is a ridge: not less than its neighbours on
-// either side, across or down, and more than one of them. The sums are whole numbers, and the buffers are
+// either side, across or down, and more than one of them, and at least half of what a
+// one-pixel stroke through its box would give it (a fainter ridge is the edge of a letter,
+// and lighting it fills the letter again). The sums are whole numbers, and the buffers are
 // kept from frame to frame.
 #pragma once
 

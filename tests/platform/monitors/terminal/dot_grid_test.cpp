@@ -8,7 +8,9 @@
 
 #include "platform/monitors/terminal/box_scaler.h"
 #include "platform/monitors/terminal/frame_fit.h"
+#include "support/image_files.h"
 #include "support/pictures.h"
+#include "support/processes.h"
 
 using namespace test_support;
 
@@ -110,6 +112,60 @@ TEST(DotGrid, a_one_pixel_stroke_never_vanishes) {
                     }
                 next_picture:;
                 }
+    }
+}
+
+// How much of dot (x, y)'s box the lit pixels of shown cover, in units of 1 / (dots.width
+// x dots.height) of a pixel's area.
+std::int64_t covered(const picture& shown, grid_size dots, int x, int y) {
+    auto overlap = [](std::int64_t begin, std::int64_t end, std::int64_t from, std::int64_t to) {
+        return std::max<std::int64_t>(0, std::min(end, to) - std::max(begin, from));
+    };
+    const std::int64_t left = std::int64_t{x} * shown.width, right = left + shown.width;
+    const std::int64_t top = std::int64_t{y} * shown.height, bottom = top + shown.height;
+    std::int64_t area = 0;
+    for (auto py = top / dots.height; py * dots.height < bottom; ++py)
+        for (auto px = left / dots.width; px * dots.width < right; ++px)
+            if (shown.bits[static_cast<std::size_t>(py * shown.stride() + px / 8)] & (0x80 >> (px % 8)))
+                area += overlap(left, right, px * dots.width, (px + 1) * dots.width) *
+                        overlap(top, bottom, py * dots.height, (py + 1) * dots.height);
+    return area;
+}
+
+// With a threshold out of the sharpened rule's reach only ridges light dots. A faint ridge
+// is a letter's or a rule's fringe, and lighting it fills the letters again: a ridge counts
+// only where it holds at least half of what a one-pixel stroke through the dot gives it, a
+// stroke down (sy pixels of area) or across (sx), so never below half the smaller.
+TEST(DotGrid, a_ridge_lights_only_a_dot_that_holds_half_a_one_pixel_stroke) {
+    const int out_of_reach = 100;
+    std::vector<std::pair<std::string, picture>> pictures;
+    for (int width : {2, 5, 9, 14})
+        for (int height : {2, 4, 7})
+            for (int offset = 0; offset < 5; ++offset) {
+                picture shown = blank_screen();
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) light(shown, 300 + 2 * offset + x, 150 + offset + y);
+                pictures.emplace_back("a " + std::to_string(width) + "x" + std::to_string(height) +
+                                          " block at offset " + std::to_string(offset),
+                                      shown);
+            }
+    const auto band = read_pbm(file_bytes(source_path("tests/fixtures/expected/pages-1-top.pbm")));
+    ASSERT_TRUE(band);
+    pictures.emplace_back("a real band", *band);
+    dot_grid grid;
+    for (const auto& size : terminal_sizes()) {
+        const grid_size dots = dots_for(size);
+        if (2 * 720 <= 3 * dots.width && 2 * 348 <= 3 * dots.height) continue;  // not sharpened
+        // The smaller of sx and sy pixels, in the units covered counts in.
+        const std::int64_t stroke = std::min(std::int64_t{720} * dots.height, std::int64_t{348} * dots.width);
+        for (const auto& [what, shown] : pictures) {
+            grid.sample(shown, dots.width, dots.height, out_of_reach);
+            int faint = 0;
+            for (int y = 0; y < dots.height; ++y)
+                for (int x = 0; x < dots.width; ++x)
+                    faint += grid.row(y)[x] && 2 * covered(shown, dots, x, y) < stroke;
+            EXPECT_EQ(faint, 0) << describe(dots) << ", " << what << ": dots lit by a faint ridge";
+        }
     }
 }
 
