@@ -9,7 +9,8 @@
 #   fuzz   build and run the fuzz targets (tools/fuzz.sh)
 set -euo pipefail
 # The compiler, CMake, the libraries the programs link, and TeX to make documents and fonts.
-run=(g++ cmake make pkg-config libpng-dev libsdl2-dev libkpathsea-dev texlive-binaries texlive-base)
+run=(g++ cmake make pkg-config libpng-dev libsdl2-dev libkpathsea-dev libfreetype-dev texlive-binaries
+     texlive-base)
 # GoogleTest; tmux, Xvfb, xterm and the X tools the terminal and window tests drive; man for
 # the manual page tests; dpkg-shlibdeps for the package test; LaTeX with Latin Modern and
 # Times for the documents the TeX drive is tested with.

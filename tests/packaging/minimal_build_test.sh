@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A configure and build in a scratch directory with GoogleTest, Google Benchmark, SDL2 and
-# kpathsea (through pkg-config) hidden: it says in one line each what it leaves out, and builds both programs, which run.
+# kpathsea and FreeType (through pkg-config) hidden: it says in one line each what it leaves out, and builds both programs, which run.
 # usage: minimal_build_test.sh CMAKE CXX SOURCE_DIR WERROR
 set -euo pipefail
 cmake=$1 cxx=$2 source=$3 werror=$4
@@ -13,7 +13,7 @@ build=$work/build
     -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
     -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON >"$work/configure.log" 2>&1 ||
     fail "configure: $(cat "$work/configure.log")"
-for part in "Tests" "Benchmarks" "Window monitor" "TeX drive" "Fuzz targets"; do
+for part in "Tests" "Benchmarks" "Window monitor" "TeX drive" "Outline fonts" "Fuzz targets"; do
     [ "$(grep -c "^-- $part skipped: " "$work/configure.log")" -eq 1 ] ||
         fail "the configure step does not say once that it skips the $part: $(cat "$work/configure.log")"
 done

@@ -16,7 +16,7 @@ deb=$work/package/dvipeek_${version}_$(dpkg --print-architecture).deb
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
-for library in libpng16 libsdl2; do
+for library in libpng16 libsdl2 libfreetype; do
     field Depends | grep -q "$library" || fail "Depends names no $library: $(field Depends)"
 done
 [ "$(field Recommends)" = "texlive-binaries, texlive-base" ] || fail "Recommends: $(field Recommends)"

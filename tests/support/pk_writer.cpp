@@ -16,61 +16,26 @@ pk_writer& pk_writer::raw(const std::vector<std::uint8_t>& b) {
 
 pk_writer& pk_writer::pre(std::uint32_t cs, std::int32_t hppp, std::int32_t vppp, const std::string& comment,
                           int id) {
-    u(1, pk_pre).u(1, static_cast<std::uint32_t>(id)).u(1, static_cast<std::uint32_t>(comment.size()));
-    bytes.insert(bytes.end(), comment.begin(), comment.end());
-    u(4, 10u << 20).u(4, cs);
-    return u(4, static_cast<std::uint32_t>(hppp)).u(4, static_cast<std::uint32_t>(vppp));
+    platform::pk_format::append_preamble(bytes, {comment, 10 << 20, cs, hppp, vppp, id});
+    return *this;
 }
 
 namespace {
 
-std::int64_t header_after_cc(pk_form form) {
-    switch (form) {
-        case pk_form::short_form: return 8;
-        case pk_form::extended_short: return 13;
-        case pk_form::long_form: return 28;
-    }
-    return 0;
+platform::pk_format::packet_header header_of(const pk_char& c) {
+    return {c.cc, c.dyn_f, c.turn_on, c.tfm, c.escapement, c.w, c.h, c.hoff, c.voff};
 }
 
 }  // namespace
 
 pk_writer& pk_writer::packet(pk_form form, const pk_char& c, std::optional<std::int64_t> pl) {
-    const std::int64_t length =
-        pl.value_or(header_after_cc(form) + static_cast<std::int64_t>(c.raster.size()));
-    auto flag = static_cast<std::uint32_t>(c.dyn_f * 16 + (c.turn_on ? 8 : 0));
-    const auto l = static_cast<std::uint32_t>(length);
-    const auto t = static_cast<std::uint32_t>(c.tfm);
-    const auto e = static_cast<std::uint32_t>(c.escapement);
-    const auto hoff = static_cast<std::uint32_t>(c.hoff);
-    const auto voff = static_cast<std::uint32_t>(c.voff);
-    switch (form) {
-        case pk_form::short_form:
-            u(1, flag + ((l >> 8) & 3)).u(1, l).u(1, c.cc).u(3, t).u(1, e);
-            u(1, c.w).u(1, c.h).u(1, hoff).u(1, voff);
-            break;
-        case pk_form::extended_short:
-            u(1, flag + 4 + ((l >> 16) & 3)).u(2, l).u(1, c.cc).u(3, t).u(2, e);
-            u(2, c.w).u(2, c.h).u(2, hoff).u(2, voff);
-            break;
-        case pk_form::long_form:
-            u(1, flag + 7).u(4, l).u(4, c.cc).u(4, t).u(4, e).u(4, 0);
-            u(4, c.w).u(4, c.h).u(4, hoff).u(4, voff);
-            break;
-    }
-    raster_starts.push_back(static_cast<std::int32_t>(bytes.size()));
-    return raw(c.raster);
+    platform::pk_format::append_packet(bytes, form, header_of(c), c.raster, pl);
+    raster_starts.push_back(static_cast<std::int32_t>(bytes.size() - c.raster.size()));
+    return *this;
 }
 
 pk_writer& pk_writer::packet(const pk_char& c) {
-    const auto raster = static_cast<std::int64_t>(c.raster.size());
-    const bool fits_byte = c.cc < 256 && c.w < 256 && c.h < 256 && c.hoff >= -128 && c.hoff < 128 &&
-                           c.voff >= -128 && c.voff < 128 && c.escapement >= 0 && c.escapement < 256;
-    const bool fits_word = c.cc < 256 && c.w < 65536 && c.h < 65536 && c.hoff >= -32768 && c.hoff < 32768 &&
-                           c.voff >= -32768 && c.voff < 32768 && c.escapement >= 0 && c.escapement < 65536;
-    if (fits_byte && 8 + raster < 1024) return packet(pk_form::short_form, c);
-    if (fits_word && 13 + raster < 196608) return packet(pk_form::extended_short, c);
-    return packet(pk_form::long_form, c);
+    return packet(platform::pk_format::smallest_form(header_of(c), c.raster.size()), c);
 }
 
 pk_writer& pk_writer::xxx(int n, const std::string& text) {

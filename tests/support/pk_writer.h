@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "pk/pk_directory.h"
+#include "platform/files/pk_encoder.h"
 
 namespace test_support {
 
 // 10 points at 240 pixels per inch, in the preamble's units (pixels per point times 2^16).
 inline constexpr std::int32_t pk_ppp_240 = 217634;
 
-// The three packet header forms.
-enum class pk_form { short_form, extended_short, long_form };
+using pk_form = platform::pk_format::form;
 
 struct pk_char {
     std::uint32_t cc = 0;

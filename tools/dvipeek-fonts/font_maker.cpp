@@ -116,9 +116,8 @@ std::string write_into_place(const std::vector<std::uint8_t>& bytes, int directo
 std::string install_font(const platform::located_file& source, const std::string& make_dir, int dpi,
                          const std::string& file_name) {
     std::string problem;
-    auto bytes = regular_file_bytes(source.path, problem);
+    auto bytes = source.bytes ? std::optional(*source.bytes) : regular_file_bytes(source.path, problem);
     if (!bytes) return problem;
-    if (source.checksum) platform::set_pk_checksum(*bytes, *source.checksum);
     const std::string dpi_name = std::to_string(dpi);
     const descriptor directory(open_resolution_directory(make_dir, dpi_name, problem));
     if (!directory.open()) return problem;
@@ -129,7 +128,7 @@ std::string install_font(const platform::located_file& source, const std::string
 
 font_making make_font(platform::tex_drive& tex, const needed_font& font, const std::string& make_dir) {
     const platform::tex_font_made made = tex.make({font.font_name, font.resolution});
-    if (made.file.path.empty()) return {false, why_not_made(made, font.font_name)};
+    if (!made.file.found()) return {false, why_not_made(made, font.font_name)};
     const std::string problem = install_font(made.file, make_dir, font.resolution, font.font_name + ".pk");
     return {problem.empty(), problem};
 }

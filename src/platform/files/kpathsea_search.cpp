@@ -108,20 +108,17 @@ std::optional<std::string> executable_path() {
     return std::string(path, static_cast<std::size_t>(length));
 }
 
-// The checksum in a TFM file's header: its first word after the twelve lengths.
-std::optional<std::uint32_t> tfm_checksum(const char* path) {
-    constexpr std::size_t checksum_at = 24;
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    unsigned char header[checksum_at + 4];
-    struct stat info {};
-    const bool read_whole = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                            pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
-    close(fd);
-    if (!read_whole) return std::nullopt;
-    std::uint32_t checksum = 0;
-    for (std::size_t i = checksum_at; i < sizeof header; ++i) checksum = checksum << 8 | header[i];
-    return checksum;
+kpse_file_format_type format_of(tex_file_kind kind) {
+    switch (kind) {
+        case tex_file_kind::metafont_source: return kpse_mf_format;
+        case tex_file_kind::tfm: return kpse_tfm_format;
+        case tex_file_kind::font_map: return kpse_fontmap_format;
+        case tex_file_kind::encoding: return kpse_enc_format;
+        case tex_file_kind::type1: return kpse_type1_format;
+        case tex_file_kind::truetype: return kpse_truetype_format;
+        case tex_file_kind::opentype: return kpse_opentype_format;
+    }
+    return kpse_tfm_format;
 }
 
 std::optional<std::string> variable(kpathsea kpse, const char* name) {
@@ -159,9 +156,6 @@ struct kpathsea_search::session {
     session() {
         const auto program = executable_path();
         if (!program) return;
-        // Debian's default converter for Type 1 fonts (gsftopk) fails for want of a
-        // Ghostscript file; ps2pk makes them. A converter the user names stays.
-        setenv("ps_to_pk", "ps2pk", 0);
         // No missfont.log in the current directory: the previewer writes no files.
         setenv("MISSFONT_LOG", "0", 1);
         kpse = kpathsea_new();
@@ -228,19 +222,15 @@ bool kpathsea_search::has_virtual_font(const std::string& font_name) {
     return has;
 }
 
-std::optional<std::uint32_t> kpathsea_search::outline_font_checksum(const std::string& font_name) {
+std::optional<std::string> kpathsea_search::find_file(const std::string& name, tex_file_kind kind) {
     captured_errors errors;
     const kpathsea kpse = errors.ready() ? opened().kpse : nullptr;
     if (kpse == nullptr) return std::nullopt;
-    char* source = kpathsea_find_file(kpse, font_name.c_str(), kpse_mf_format, 0);
-    const bool from_metafont = source != nullptr;
-    std::free(source);
-    if (from_metafont) return std::nullopt;
-    char* tfm = kpathsea_find_file(kpse, font_name.c_str(), kpse_tfm_format, 0);
-    if (tfm == nullptr) return std::nullopt;
-    const auto checksum = tfm_checksum(tfm);
-    std::free(tfm);
-    return checksum;
+    char* found = kpathsea_find_file(kpse, name.c_str(), format_of(kind), 0);
+    if (found == nullptr) return std::nullopt;
+    std::string path = found;
+    std::free(found);
+    return path;
 }
 
 bool kpathsea_search::makes_fonts() {
@@ -268,7 +258,7 @@ kpathsea_answer kpathsea_search::find_pk(const std::string&, int, bool) {
 
 bool kpathsea_search::has_virtual_font(const std::string&) { return false; }
 
-std::optional<std::uint32_t> kpathsea_search::outline_font_checksum(const std::string&) {
+std::optional<std::string> kpathsea_search::find_file(const std::string&, tex_file_kind) {
     return std::nullopt;
 }
 

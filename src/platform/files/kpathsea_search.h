@@ -4,13 +4,15 @@
 // is collected, never left on the program's standard error.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace platform {
+
+// The kinds of file of the installation that the TeX drive asks kpathsea for by name.
+enum class tex_file_kind { metafont_source, tfm, font_map, encoding, type1, truetype, opentype };
 
 struct kpathsea_answer {
     std::optional<std::string> path;  // the PK file, when kpathsea has one
@@ -37,9 +39,8 @@ public:
     void set_while_making(std::function<void()> while_making) { while_making_ = std::move(while_making); }
     // Whether the installation has a virtual font (.vf) of that name.
     bool has_virtual_font(const std::string& font_name);
-    // For a font the installation has no Metafont source of, whose PK files are thus made
-    // from an outline font: the checksum of its TFM file, which TeX put into the DVI file.
-    std::optional<std::uint32_t> outline_font_checksum(const std::string& font_name);
+    // The installation's file of that name and kind; none when it has none. Nothing is made.
+    std::optional<std::string> find_file(const std::string& name, tex_file_kind kind);
     // Whether the installation lets kpathsea make fonts (MKTEXPK is not turned off).
     bool makes_fonts();
 

@@ -39,9 +39,9 @@ std::string reason_in(const std::string& messages) {
     return last.empty() ? "mktexpk made no PK file" : last;
 }
 
-tex_font_made found_at(located_file file) { return {std::move(file), font_trouble::none, ""}; }
+tex_font_made found_at(located_file file) { return {std::move(file), font_trouble::none, "", {}}; }
 tex_font_made failed(font_trouble trouble, std::string reason = "") {
-    return {{}, trouble, std::move(reason)};
+    return {{}, trouble, std::move(reason), {}};
 }
 
 }  // namespace
@@ -74,18 +74,17 @@ bool is_plain_font_name(std::string_view name) {
     });
 }
 
+// A PK file of an outline font in the installation's cache is ps2pk's, made at 10 points
+// whatever the font's design size: it is never served.
 std::optional<located_file> tex_drive::find(const tex_font& font) {
-    if (const auto known = made_.find(font); known != made_.end() && !known->second.file.path.empty()) {
+    if (const auto known = made_.find(font); known != made_.end() && known->second.file.found()) {
         return known->second.file;
     }
     if (!is_plain_font_name(font.name)) return std::nullopt;
+    if (renders_outline_fonts() && outlines_.line_for(font.name)) return std::nullopt;
     const auto path = search_.find_pk(font.name, font.dpi, false).path;
     if (!path) return std::nullopt;
-    return served(*path, font.name);
-}
-
-located_file tex_drive::served(const std::string& path, const std::string& font_name) {
-    return {path, search_.outline_font_checksum(font_name)};
+    return located_file{*path, nullptr};
 }
 
 tex_font_made tex_drive::make(const tex_font& font, const font_making_observer& making) {
@@ -97,15 +96,24 @@ tex_font_made tex_drive::made_now(const tex_font& font, const font_making_observ
     if (!is_plain_font_name(font.name)) {
         return failed(font_trouble::not_made, "the name is not a plain file name for the TeX tools");
     }
+    if (const auto line = renders_outline_fonts() ? outlines_.line_for(font.name) : std::nullopt) {
+        if (making) making(font);
+        outline_pk rendered = outlines_.render(*line, font.dpi);
+        if (rendered.bytes.empty()) return failed(font_trouble::not_made, std::move(rendered.problem));
+        tex_font_made made =
+            found_at({"", std::make_shared<const std::vector<std::uint8_t>>(std::move(rendered.bytes))});
+        made.missing_glyphs = std::move(rendered.missing);
+        return made;
+    }
     const kpathsea_answer existing = search_.find_pk(font.name, font.dpi, false);
-    if (existing.path) return found_at(served(*existing.path, font.name));
+    if (existing.path) return found_at({*existing.path, nullptr});
     if (!search_.makes_fonts()) {
         if (!tex_drive::built_in()) return failed(font_trouble::not_made, existing.messages);
         return failed(font_trouble::not_made, "the TeX installation makes no fonts (MKTEXPK is off)");
     }
     if (making) making(font);
     const kpathsea_answer answer = search_.find_pk(font.name, font.dpi, true);
-    if (answer.path) return found_at(served(*answer.path, font.name));
+    if (answer.path) return found_at({*answer.path, nullptr});
     if (search_.has_virtual_font(font.name)) return failed(font_trouble::virtual_font);
     if (answer.messages.find("don't know how to create bitmap font") != std::string::npos) {
         return failed(font_trouble::no_source);
@@ -118,32 +126,19 @@ std::optional<located_file> host_file_for(const std::string& dos_name, const env
     if (tex == nullptr || !on_tex_drive(dos_name, environment)) {
         const auto path = host_path_for(dos_name, environment);
         if (!path) return std::nullopt;
-        return located_file{*path, std::nullopt};
+        return located_file{*path, nullptr};
     }
     const auto font = tex_font_named(dos_name);
     if (!font) return std::nullopt;
     if (!make) return tex->find(*font);
     located_file file = tex->make(*font, making).file;
-    if (file.path.empty()) return std::nullopt;
+    if (!file.found()) return std::nullopt;
     return file;
 }
 
 std::unique_ptr<stream> open_located_file(const located_file& file) {
-    std::unique_ptr<stream> opened = open_host_file(file.path);
-    if (!opened || !file.checksum) return opened;
-    std::vector<std::uint8_t> bytes;
-    for (int byte; (byte = opened->get()) >= 0;) bytes.push_back(static_cast<std::uint8_t>(byte));
-    set_pk_checksum(bytes, *file.checksum);
-    return memory_stream(std::move(bytes));
-}
-
-void set_pk_checksum(std::vector<std::uint8_t>& bytes, std::uint32_t checksum) {
-    constexpr std::uint8_t pk_pre = 247, pk_id = 89;
-    if (bytes.size() < 3 || bytes[0] != pk_pre || bytes[1] != pk_id) return;
-    const std::size_t at = 3 + std::size_t{bytes[2]} + 4;  // after the comment and the design size
-    if (bytes.size() < at + 4) return;
-    for (int i = 0; i < 4; ++i)
-        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(checksum >> (24 - 8 * i));
+    if (file.bytes) return memory_stream(*file.bytes);
+    return open_host_file(file.path);
 }
 
 }  // namespace platform

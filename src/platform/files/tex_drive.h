@@ -1,11 +1,11 @@
 // Drive D: of the stand-in machine as the TeX installation, while DVIPEEK_DRIVE_D maps it
 // to no directory: a name <directory>\<dpi>\<name>.pk on it is the PK font <name> at <dpi>
-// dots per inch, as kpathsea finds it or has mktexpk make it on first use. Every other
-// name on the drive is not found.
+// dots per inch, as kpathsea finds it or has mktexpk make it on first use, or, for a font
+// with no Metafont source that the font map names, as FreeType renders its outline into
+// memory. Every other name on the drive is not found.
 #pragma once
 
 #include <compare>
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +16,7 @@
 
 #include "platform/files/dos_names.h"
 #include "platform/files/kpathsea_search.h"
+#include "platform/files/outline_source.h"
 #include "platform/stream.h"
 
 namespace platform {
@@ -37,22 +38,22 @@ bool is_plain_font_name(std::string_view name);
 enum class font_trouble {
     none,
     virtual_font,  // the installation has the font as a virtual font (.vf) only
-    no_source,     // neither a Metafont source nor a Type 1 font that mktexpk can convert
+    no_source,     // neither a Metafont source nor an outline font in the font map
     not_made,      // anything else: see the reason
 };
 
-// A PK file on the host, and the checksum it is served with where its own cannot be
-// TeX's: ps2pk, which makes the PK files of outline fonts, gives them one of its own
-// making, never that of the TFM file TeX used, and the previewer would refuse them.
+// A PK file: on the host, or in memory where it was rendered from an outline.
 struct located_file {
     std::string path;
-    std::optional<std::uint32_t> checksum;
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+    bool found() const { return !path.empty() || bytes != nullptr; }
 };
 
 struct tex_font_made {
-    located_file file;  // its path is empty when there is none
+    located_file file;  // not found() when there is none
     font_trouble trouble = font_trouble::none;
-    std::string reason;  // for not_made: mktexpk's or kpathsea's own words
+    std::string reason;                       // for not_made: mktexpk's, kpathsea's or the drive's own words
+    std::vector<std::string> missing_glyphs;  // of an outline font: glyphs its outline lacks
 };
 
 using font_making_observer = std::function<void(const tex_font&)>;
@@ -61,10 +62,12 @@ class tex_drive {
 public:
     static bool built_in() { return kpathsea_search::built_in(); }
 
-    // The installation's PK file for the font; none when it has none yet. Nothing is made.
+    // The installation's PK file for the font; none when it has none yet. Nothing is made
+    // or rendered.
     std::optional<located_file> find(const tex_font& font);
-    // The installation's PK file, made by mktexpk when there is none yet (`making` is told
-    // just before). Each font is asked of the installation once a run.
+    // The PK file of an outline font rendered into memory; otherwise the installation's,
+    // made by mktexpk when there is none yet (`making` is told just before either). Each
+    // font is asked of the installation once a run.
     tex_font_made make(const tex_font& font, const font_making_observer& making = {});
     // What must go on while mktexpk runs (see kpathsea_search::set_while_making).
     void set_while_making(std::function<void()> while_making) {
@@ -73,9 +76,9 @@ public:
 
 private:
     tex_font_made made_now(const tex_font& font, const font_making_observer& making);
-    located_file served(const std::string& path, const std::string& font_name);
 
     kpathsea_search search_;
+    outline_fonts outlines_{search_};
     std::map<tex_font, tex_font_made> made_;
 };
 
@@ -84,10 +87,7 @@ private:
 // drive host_path_for's.
 std::optional<located_file> host_file_for(const std::string& dos_name, const environment_lookup& environment,
                                           tex_drive* tex, bool make, const font_making_observer& making = {});
-// The file as a stream, with the checksum it is served with.
+// The file as a stream.
 std::unique_ptr<stream> open_located_file(const located_file& file);
-// Sets the checksum in the preamble of a PK file's bytes; bytes that hold no whole PK
-// preamble stay as they are.
-void set_pk_checksum(std::vector<std::uint8_t>& bytes, std::uint32_t checksum);
 
 }  // namespace platform
