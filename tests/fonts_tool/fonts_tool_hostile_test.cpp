@@ -143,6 +143,28 @@ TEST_F(FontsToolHostile, NamesAndSettingsAreShownWithTheirControlsAsQuestionMark
     EXPECT_EQ(refused.err, "dvipeek-fonts: DVIPEEK_TEX_DRIVE=?[2Jon: no such choice (on, off)\n");
 }
 
+// kpathsea expands $EVIL in a name it is given into the variable's value, here a PK file
+// outside every font tree: neither the previewer nor the tool may reach it.
+TEST_F(FontsToolHostile, NamesThatKpathseaWouldExpandAreNotFound) {
+    write_file(work.file("outside/evil.240pk"), cmr10_bytes());
+    const std::string dvi = dvi_with(work, {font10(0, "$EVIL")});
+    const std::map<std::string, std::string> env = {{"EVIL", work.file("outside/evil")},
+                                                    {"TEXMFVAR", work.file("texmf-var")},
+                                                    {"VARTEXFONTS", work.file("texfonts")}};
+    const process_run made = make(dvi, env);
+    EXPECT_EQ(made.status, 1);
+    EXPECT_NE(made.out.find("failed   default " + work.file("pk") + "/240\\$EVIL.pk\n"), std::string::npos)
+        << made.out << made.err;
+    EXPECT_FALSE(fs::exists(work.file("pk/240/$EVIL.pk")));
+    std::map<std::string, std::string> previewing = env;
+    previewing["DVIPEEK_TEX_DRIVE"] = "";
+    const process_result shown = run_dvipeek({dvi}, "\n", previewing);
+    EXPECT_NE(shown.err.find("Err-- PK file d:\\tex\\fonts\\pk\\240\\$EVIL.pk could not be opened"),
+              std::string::npos)
+        << shown.err;
+    EXPECT_TRUE(shown.pictures.empty());
+}
+
 TEST_F(FontsToolHostile, ResolutionsBelowOneAreRefusedAndNothingIsMade) {
     // s of -1, 0 and a tiny positive size give resolution numbers -238, 0 and 0.
     const std::string dvi = dvi_with(

@@ -179,6 +179,9 @@ TEST(FontNames, OnlyPlainFileNamesAreSafe) {
         {"cmr10", true},   {"cm-super_x.2", true}, {"", false},        {"../cmr10", false}, {"a/b", false},
         {"a\\b", false},   {"c:cmr10", false},     {"--help", false},  {"-x", false},       {"..", false},
         {"cm r10", false}, {"cm\x01r", false},     {"cm\xe9r", false},
+        // What kpathsea would expand: variables, braces, the home directory.
+        {"$EVIL", false},  {"${EVIL}x", false},    {"cm{r,b}10", false}, {"~root", false},  {"cm~1", false},
+        {".cmr10", false}, {"ec+lmr10", true},     {"cm'r", false},      {"cm;r", false},   {"cm*", false},
     };
     for (const name_case& c : cases)
         EXPECT_EQ(platform::is_plain_font_name(c.name), c.safe) << '"' << c.name << '"';

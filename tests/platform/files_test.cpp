@@ -67,6 +67,8 @@ TEST(TexDriveNames, ServesTheFormDirectoryDpiNamePkOnly) {
         {"d:\\pk\\240\\a b.pk", std::nullopt},
         {"d:\\pk\\240\\a\x1b.pk", std::nullopt},
         {"d:\\pk\\240\\c:x.pk", std::nullopt},
+        {"d:\\pk\\240\\$HOME.pk", std::nullopt},  // kpathsea would expand it
+        {"d:\\pk\\240\\~x.pk", std::nullopt},
         {"d:\\cmr10.pk", std::nullopt},
         {"d:cmr10.pk", std::nullopt},
         {"d:\\tex\\readme.txt", std::nullopt},

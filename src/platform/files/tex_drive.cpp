@@ -67,10 +67,13 @@ std::optional<tex_font> tex_font_named(const std::string& dos_name) {
 }
 
 bool is_plain_font_name(std::string_view name) {
-    if (name.empty() || name.front() == '-' || name == "." || name == "..") return false;
+    if (name.empty() || name.front() == '-' || name.front() == '.') return false;
+    // kpathsea expands $VAR, ${VAR}, ~ and {a,b} in the names it is given: only what
+    // TeX's own font names are made of passes.
     return std::all_of(name.begin(), name.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte > ' ' && byte < 0x7F && c != '/' && c != '\\' && c != ':';
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digit = c >= '0' && c <= '9';
+        return letter || digit || c == '_' || c == '+' || c == '.' || c == '-';
     });
 }
 

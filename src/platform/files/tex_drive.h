@@ -31,8 +31,8 @@ struct tex_font {
 bool on_tex_drive(const std::string& dos_name, const environment_lookup& environment);
 // The font that a name on the TeX drive stands for; none for a name of another form.
 std::optional<tex_font> tex_font_named(const std::string& dos_name);
-// A font's name that may be handed to the TeX tools: a plain file name, nothing a tool
-// would take for an option, no blank or control character.
+// A font's name that may be handed to the TeX tools: letters, digits, '_', '+', '.' and
+// '-' only, and not starting with '-' (an option) or '.'. Others are not found.
 bool is_plain_font_name(std::string_view name);
 
 enum class font_trouble {
