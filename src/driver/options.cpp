@@ -96,8 +96,9 @@ bool run_option(char typed, const char* value) {
             // With no argument left the threshold stays as it is.
             if (value == nullptr) return true;
             const long threshold = plain_integer(value);
-            settings.revamp_threshold =
-                (threshold < 0 || threshold > 6) ? 2 : static_cast<std::int16_t>(threshold);
+            settings.revamp_threshold = (threshold < 0 || threshold > 6)
+                                            ? default_revamp_threshold
+                                            : static_cast<std::int16_t>(threshold);
             return true;
         }
         case 'f': settings.first_page = integer_value(value); return true;
@@ -107,7 +108,7 @@ bool run_option(char typed, const char* value) {
             if (!shift) error_exit_with("Argument is not a valid floating point number\n");
             float h_shift = *shift;
             if (h_shift > 8.0f) h_shift = 8.0f;
-            if (!(h_shift > 0.0f)) h_shift = 2.0f;
+            if (!(h_shift > 0.0f)) h_shift = default_h_shift;
             settings.h_shift = h_shift;
             return true;
         }
@@ -121,8 +122,8 @@ bool run_option(char typed, const char* value) {
             if (settings.page_count == page_list_size) error_exit_with("Too many items in Page List\n");
             settings.page_list[settings.page_count] = integer_value(value);
             ++settings.page_count;
-            settings.first_page = -30000;
-            settings.last_page = -30000;
+            settings.first_page = lowest_page;
+            settings.last_page = lowest_page;
             return true;
         }
         default: {

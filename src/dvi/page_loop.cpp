@@ -36,14 +36,17 @@ bool act_on_key(std::uint16_t k, std::int32_t bop_pos) {
         case platform::key::backspace:
             leave_page(dvi_input.prev_bop > 0 ? dvi_input.prev_bop : bop_pos);
             return false;
-        case platform::key::up: show_section(static_cast<std::int16_t>((s + 1) % 3), bop_pos); return true;
+        case platform::key::up:
+            show_section(static_cast<std::int16_t>((s + 1) % band_count), bop_pos);
+            return true;
         case platform::key::right:
-            pos.view_left = static_cast<std::uint16_t>(static_cast<double>(settings.h_shift) * 120.0);
-            show_section(static_cast<std::int16_t>((s + 2) % 3), bop_pos);
+            pos.view_left =
+                static_cast<std::uint16_t>(static_cast<double>(settings.h_shift) * pixels_per_inch_across);
+            show_section(static_cast<std::int16_t>((s + 2) % band_count), bop_pos);
             return true;
         case platform::key::left:
             pos.view_left = 0;
-            show_section(static_cast<std::int16_t>((s + 2) % 3), bop_pos);
+            show_section(static_cast<std::int16_t>((s + 2) % band_count), bop_pos);
             return true;
         case platform::key::q:
         case platform::key::Q: fatal_exit();
@@ -113,7 +116,7 @@ void end_of_page(bool page_shown, std::int32_t bop_pos) {
         const std::int16_t drawn = page_loop.section;
         page_loop.next_page_pos = dvi().tell();
         ++page_loop.section;
-        if (page_loop.section < 3) {
+        if (page_loop.section < band_count) {
             show_section(page_loop.section, bop_pos);
         } else {
             page_loop.section = 0;

@@ -3,10 +3,12 @@
 
 #include <cstdint>
 
+// A page is shown in three bands, 0 the top one, 1 the middle and 2 the bottom one.
+inline constexpr std::int16_t band_count = 3;
 inline constexpr std::int16_t section_rows = 300;  // bands overlap by 48 of the 348 rows
 
 struct page_loop_state {
-    std::int16_t section = 0;        // band being drawn: 0 top, 1 middle, 2 bottom
+    std::int16_t section = 0;        // band being drawn, 0 to band_count - 1
     std::int32_t next_page_pos = 0;  // just after the current page's eop
     // In reverse order every jump back must land below the one before, so that a damaged
     // back pointer cannot send the reading round in a circle of pages never shown.

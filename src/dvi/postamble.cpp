@@ -55,8 +55,8 @@ void set_units(std::int32_t num, std::int32_t den, std::int32_t mag_field) {
     if (dvi_input.mag != 1000) {
         platform::machine().write_err(format_text("Magnification of %d ignored.\n", dvi_input.mag));
     }
-    pos.h_per_pixel = conversion_factor(num, den, 120);
-    pos.v_per_pixel = conversion_factor(num, den, 72);
+    pos.h_per_pixel = conversion_factor(num, den, pixels_per_inch_across);
+    pos.v_per_pixel = conversion_factor(num, den, pixels_per_inch_down);
 }
 
 void load_postamble(bool read_fonts) {

@@ -5,6 +5,7 @@
 
 #include "common/byte_input.h"
 #include "common/dvi_input.h"
+#include "common/position.h"
 #include "common/program.h"
 #include "common/settings.h"
 #include "pk/font_table.h"
@@ -28,8 +29,6 @@ constexpr std::array<magstep, 7> magsteps = {{
     {2488, 2.48832f},
     {2986, 2.985984f},
 }};
-
-constexpr double screen_dpi = 120.0;
 
 std::string read_text(platform::stream& s, int length) {
     std::string text(static_cast<std::size_t>(length), '\0');
@@ -55,7 +54,7 @@ std::int16_t pk_resolution(std::int32_t s, std::int32_t d) {
     const double ratio =
         static_cast<double>(static_cast<float>(s)) / static_cast<double>(static_cast<float>(d));
     const std::int16_t m = truncate_to_int16(ratio * 1000.0 + 0.5);
-    return truncate_to_int16(static_cast<double>(magstep_factor(m)) * screen_dpi + 0.5);
+    return truncate_to_int16(static_cast<double>(magstep_factor(m)) * pixels_per_inch_across + 0.5);
 }
 
 std::string pk_path_for(const std::string& font_dir, std::int16_t pk_dpi, bool revamp_on,

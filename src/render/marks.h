@@ -10,7 +10,8 @@
 
 struct char_entry;
 
-inline constexpr int rows_above_origin = 72;  // the inch above the DVI origin in the top band
+// The inch above the DVI origin, shown in the top band.
+inline constexpr int rows_above_origin = pixels_per_inch_down;
 
 // Draws the character of the current font at the position; a set command then advances h
 // by its width, a put command does not.

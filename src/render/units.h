@@ -1,4 +1,4 @@
-// DVI units to screen pixels: 120 per inch across, 72 down.
+// DVI units to screen pixels, at the screen's resolution (common/position.h).
 #pragma once
 
 #include <cstdint>
