@@ -27,26 +27,28 @@ void leave_page(std::int32_t target) {
     dvi().seek_set(target);
 }
 
-// Acts on one key; returns whether it only redraws the current page (an arrow), which in
-// reverse order must not pass on to the preceding page.
-bool act_on_key(std::uint16_t k, std::int32_t bop_pos) {
-    const std::int16_t s = page_loop.section;
+// The band above; above the top band lies the bottom one.
+std::int16_t band_above(std::int16_t band) {
+    return static_cast<std::int16_t>((band + band_count - 1) % band_count);
+}
+
+// Acts on one key after the band `drawn` was shown; returns whether it only redraws the
+// current page (an arrow), which in reverse order must not pass on to the preceding page.
+bool act_on_key(std::uint16_t k, std::int16_t drawn, std::int32_t bop_pos) {
     switch (k) {
         case platform::key::enter: leave_page(page_loop.next_page_pos); return false;
         case platform::key::backspace:
             leave_page(dvi_input.prev_bop > 0 ? dvi_input.prev_bop : bop_pos);
             return false;
-        case platform::key::up:
-            show_section(static_cast<std::int16_t>((s + 1) % band_count), bop_pos);
-            return true;
-        case platform::key::right:
+        case platform::key::up: show_section(band_above(drawn), bop_pos); return true;
+        case platform::key::right:  // the same band, shifted
             pos.view_left =
                 static_cast<std::uint16_t>(static_cast<double>(settings.h_shift) * pixels_per_inch_across);
-            show_section(static_cast<std::int16_t>((s + 2) % band_count), bop_pos);
+            show_section(drawn, bop_pos);
             return true;
-        case platform::key::left:
+        case platform::key::left:  // the same band, unshifted
             pos.view_left = 0;
-            show_section(static_cast<std::int16_t>((s + 2) % band_count), bop_pos);
+            show_section(drawn, bop_pos);
             return true;
         case platform::key::q:
         case platform::key::Q: fatal_exit();
@@ -124,7 +126,7 @@ void end_of_page(bool page_shown, std::int32_t bop_pos) {
         }
         if (settings.bell) platform::machine().write_out(std::string_view(&bell_char, 1));
         show_view(drawn);
-        redraw = act_on_key(read_key(), bop_pos);
+        redraw = act_on_key(read_key(), drawn, bop_pos);
         herc_clear();
     }
     if (page_loop.section != 0 || !settings.reverse || redraw) return;
