@@ -14,7 +14,8 @@ struct utf8_character {
 };
 
 // The character of the well-formed UTF-8 sequence at the start of text (lead byte 80h or
-// above) and its length; length 1 and not valid for any other byte.
+// above) and its length; length 1 and not valid for any other byte. Overlong forms,
+// surrogates and numbers past 10FFFFh are not well-formed.
 inline utf8_character utf8_at(std::string_view text) {
     const auto lead = static_cast<std::uint8_t>(text[0]);
     std::size_t length = 0;
@@ -31,6 +32,9 @@ inline utf8_character utf8_at(std::string_view text) {
         if ((byte & 0xC0) != 0x80) return {};
         character = character << 6 | (byte & 0x3F);
     }
+    const bool overlong = (length == 3 && character < 0x800) || (length == 4 && character < 0x10000);
+    const bool surrogate = character >= 0xD800 && character <= 0xDFFF;
+    if (overlong || surrogate || character > 0x10FFFF) return {};
     return {character, length, true};
 }
 

@@ -1,5 +1,7 @@
 #include "platform/monitors/view_status.h"
 
+#include "platform/console/printable_text.h"
+
 namespace platform {
 
 namespace {
@@ -37,7 +39,8 @@ std::string view_status(const view_hint& view) {
         status += separator;
         status += view.note;
     }
-    return status;
+    // The name comes from outside and the note may quote it.
+    return shown_text(status);
 }
 
 }  // namespace platform

@@ -9,7 +9,9 @@
 namespace platform {
 
 // "doc.dvi — page 7 (3 of 12) — band 2/3 — shifted": the document's name without its
-// directory, the page's \count0 and its place among the file's pages.
+// directory, the page's \count0 and its place among the file's pages, as shown text
+// (console/printable_text.h): one line of well-formed UTF-8, for a status row and a
+// window's title alike.
 std::string view_status(const view_hint& view);
 
 // The keys, for a status line that has room for them.

@@ -37,3 +37,48 @@ TEST(PrintableText, AFieldKeepsNoLineFeedOrTab) {
 }
 
 }  // namespace
+
+// What the machine shows in a row or a title of its own: no control of any kind, and
+// nothing but well-formed UTF-8, each stray byte one U+FFFD.
+TEST(ShownText, ControlsBecomeQuestionMarksAndStrayBytesTheReplacementCharacter) {
+    const std::string fffd = "\xef\xbf\xbd";
+    const std::pair<std::string, std::string> rows[] = {
+        {"doc\nname.dvi", "doc?name.dvi"},
+        {std::string(9, '\t') + "x", "?????????x"},
+        {"\x1b]0;title\x07", "?]0;title?"},
+        {"\x9b"
+         "2J\xc2\x85",
+         "?2J?"},  // C1, raw and encoded
+        {"\xff\xfe", fffd + fffd},
+        // Stray bytes 80h-9Fh are C1 controls to a terminal of eight-bit characters.
+        {"\xe2\x9b.dvi", fffd + "?.dvi"},                                  // a character cut short
+        {"\xc0\xaf \xe0\x80\xaf", fffd + fffd + " " + fffd + "?" + fffd},  // overlong forms of '/'
+        {"\xed\xa0\x80", fffd + fffd + "?"},                               // a surrogate
+        {"\xf4\x90\x80\x80", fffd + "???"},                                // past U+10FFFF
+        {"caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80"},
+    };
+    for (const auto& [text, shown] : rows) EXPECT_EQ(platform::shown_text(text), shown) << text;
+    // Messages keep their stray bytes as before: only the machine's own rows lose them.
+    EXPECT_EQ(platform::printable("\xc0\xaf"), "\xc0\xaf");
+}
+
+TEST(ShownText, WidthsAreTerminalColumns) {
+    std::string sixty_cjk;
+    for (int i = 0; i < 60; ++i) sixty_cjk += "\xe4\xb8\xad";  // U+4E2D, two columns
+    const std::pair<std::string, std::size_t> rows[] = {
+        {"doc.dvi — page 7", 16}, {sixty_cjk, 120}, {"e\xcc\x81", 1},  // e and a combining acute
+        {"\xf0\x9f\x98\x80", 2},  {"", 0},
+    };
+    for (const auto& [text, width] : rows) EXPECT_EQ(platform::display_width(text), width) << text;
+    // Cut at a column inside a wide character, the character goes whole.
+    EXPECT_EQ(platform::cut_to_width(sixty_cjk, 79), sixty_cjk.substr(0, 39 * 3));
+    EXPECT_EQ(platform::cut_to_width("ab\xe4\xb8\xad"
+                                     "cd",
+                                     3),
+              "ab");
+    EXPECT_EQ(platform::cut_to_width("ab\xe4\xb8\xad"
+                                     "cd",
+                                     4),
+              "ab\xe4\xb8\xad");
+    EXPECT_EQ(platform::cut_to_width("abc", 10), "abc");
+}

@@ -23,4 +23,21 @@ TEST(ViewStatus, NamesTheDocumentPagePlaceBandAndShift) {
     for (const auto& c : cases) EXPECT_EQ(platform::view_status(c.view), c.status) << c.view.document;
 }
 
+// The window's title is this text as it stands: a name from outside, or a note quoting
+// one, brings no control and no broken UTF-8 into it.
+TEST(ViewStatus, IsOneLineOfWellFormedText) {
+    const std::string fffd = "\xef\xbf\xbd";
+    const struct {
+        platform::view_hint view;
+        std::string status;
+    } cases[] = {
+        {{"a\nb.dvi", 1, 1, false}, "a?b.dvi — page 1 — band 1/3"},
+        {{"\t\t\t\t\t\t\t\t\t.dvi", 1, 1, false}, "?????????.dvi — page 1 — band 1/3"},
+        {{"\x1b]2;owned\x07\xff.dvi", 1, 1, false}, "?]2;owned?" + fffd + ".dvi — page 1 — band 1/3"},
+        {{"doc.dvi", 1, 1, false, 0, 0, "not reloaded: can't find \"x\ny\xc3\""},
+         "doc.dvi — page 1 — band 1/3 — not reloaded: can't find \"x?y" + fffd + "\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::view_status(c.view), c.status) << c.view.document;
+}
+
 }  // namespace

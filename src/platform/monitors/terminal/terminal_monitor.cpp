@@ -18,29 +18,13 @@ constexpr std::string_view undim = "\x1b[22m";
 constexpr std::string_view erase_line = "\x1b[2K";
 constexpr std::string_view status_gap = "   ";
 
-std::size_t characters_in(std::string_view text) {
-    std::size_t count = 0;
-    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return count;
-}
-
-// The first `most` characters of UTF-8 text.
-std::string_view first_characters(std::string_view text, std::size_t most) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (count++ == most) return text.substr(0, i);
-    }
-    return text;
-}
-
-// The status, and the keys where the width leaves room; a character short of the width,
-// so that the line never makes the terminal scroll.
+// The status, and the keys where the width leaves room; a column short of the width, so
+// that the line never wraps or makes the terminal scroll.
 std::string fitted_status(const std::string& status, int columns) {
     const std::size_t room = columns > 1 ? static_cast<std::size_t>(columns - 1) : 0;
     const std::string with_keys = status + std::string(status_gap) + std::string(keys_hint);
-    if (characters_in(with_keys) <= room) return with_keys;
-    return std::string(first_characters(status, room));
+    if (display_width(with_keys) <= room) return with_keys;
+    return std::string(cut_to_width(status, room));
 }
 
 }  // namespace
@@ -68,9 +52,7 @@ std::string terminal_monitor::present(const picture& shown) {
 }
 
 void terminal_monitor::show_view(const view_hint& view) {
-    // The document's name comes from outside; its control characters must not reach the
-    // terminal.
-    std::string status = printable(view_status(view));
+    std::string status = view_status(view);
     if (status == status_) return;
     status_ = std::move(status);
     status_shown_ = false;

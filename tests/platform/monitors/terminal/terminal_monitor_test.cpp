@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/console/printable_text.h"
 #include "support/pictures.h"
 
 using namespace test_support;
@@ -167,6 +168,29 @@ TEST_F(TerminalMonitor, the_status_line_follows_the_view) {
     EXPECT_TRUE(
         ends_with(terminal.writes[2], "\x1b[15;1H\x1b[2K\x1b[2m?]0;evil?.dvi — page 1 — band 1/3\x1b[22m"))
         << terminal.writes[2].substr(terminal.writes[2].size() - 80);
+}
+
+// Whatever the name, the status stays in its one row, a column short of the width.
+TEST_F(TerminalMonitor, the_status_line_is_one_row_whatever_the_name) {
+    std::string sixty_cjk;
+    for (int i = 0; i < 60; ++i) sixty_cjk += "\xe4\xb8\xad";  // U+4E2D, two columns each
+    auto monitor = make(terminal_graphics::braille);
+    terminal.size = {80, 24, 800, 480};
+    monitor->present(screen_with_f());
+    for (const std::string& name :
+         {sixty_cjk + ".dvi", std::string(9, '\t') + sixty_cjk, std::string("a\nb\nc\r.dvi")}) {
+        terminal.writes.clear();
+        monitor->show_view({name, 1, 1, false});
+        monitor->present(screen_with_f());
+        ASSERT_EQ(terminal.writes.size(), 1u) << name;
+        const std::string& write = terminal.writes[0];
+        const std::size_t start = write.find("\x1b[2m") + 4, end = write.rfind("\x1b[22m");
+        ASSERT_LT(start, end) << write;
+        const std::string row = write.substr(start, end - start);
+        EXPECT_EQ(row.find_first_of("\n\t\r"), std::string::npos) << row;
+        EXPECT_LE(platform::display_width(row), 79u) << row;
+        EXPECT_EQ(platform::shown_text(row), row) << "whole characters only";
+    }
 }
 
 TEST_F(TerminalMonitor, without_a_view_told_there_is_no_status_line) {
