@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "hercules/hercules.h"
+#include "platform/console/printable_text.h"
 #include "platform/machine.h"
 
 program_state program;
@@ -35,6 +36,8 @@ std::string format_text(const char* format, ...) {
     va_end(args);
     return text;
 }
+
+std::string shown_name(const std::string& name) { return platform::printable_field(name); }
 
 void error_exit() {
     restore_text_mode();

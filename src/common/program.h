@@ -17,5 +17,9 @@ extern program_state program;
 // Ends the program without a message.
 [[noreturn]] void fatal_exit();
 
+// A name from the files read or the command line as a message shows it: its control
+// characters as '?', so that a line feed in it cannot start a line of its own.
+std::string shown_name(const std::string& name);
+
 // printf into a std::string of whatever length the result needs.
 std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -72,7 +72,7 @@ void open_named_dvi_file(const char* name) {
     settings.dvi_name = open_dvi_file(name);
     if (dvi_input.dvi_file) return;
     error_exit_with("\n%s: can't find DVI file \"%s\"\n\n", program.prog_name.c_str(),
-                    settings.dvi_name.c_str());
+                    shown_name(settings.dvi_name).c_str());
 }
 
 [[noreturn]] void usage() {

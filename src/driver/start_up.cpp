@@ -63,7 +63,7 @@ void break_handler() { fatal_exit(); }
 
 void start_up(int argc, const char* const* argv) {
     auto& m = platform::machine();
-    program.prog_name = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+    program.prog_name = shown_name(argc > 0 && argv[0] != nullptr ? argv[0] : "");
     m.set_break_handler(break_handler);
     settings.font_dir = font_dir_from(m.environment(font_dir_variable));
     parse_options(argc, argv);

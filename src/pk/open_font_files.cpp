@@ -73,7 +73,7 @@ std::unique_ptr<platform::stream> open_making_room(const font_entry& font) {
 int open_into_table(const font_entry& font) {
     std::unique_ptr<platform::stream> stream;
     if (name_stays_in_font_dir(font.font_name)) stream = open_making_room(font);
-    if (!stream) error_exit_with("PK file %s could not be opened", font.pk_path.c_str());
+    if (!stream) error_exit_with("PK file %s could not be opened", shown_pk_path(font).c_str());
     const int i = free_entry();
     pk_files.open_font_table[i] = {std::move(stream), 0};
     return i;
@@ -99,7 +99,6 @@ void open_pk_file() {
     if (entry.use_count < INT16_MAX) ++entry.use_count;
 }
 
-const std::string& active_pk_path() {
-    static const std::string none;
-    return pk_files.pk_font != nullptr ? pk_files.pk_font->pk_path : none;
-}
+std::string shown_pk_path(const font_entry& font) { return shown_name(font.pk_path); }
+
+std::string active_pk_path() { return pk_files.pk_font != nullptr ? shown_pk_path(*pk_files.pk_font) : ""; }

@@ -34,5 +34,6 @@ void open_pk_file();
 // reached into other directories or drives would let a document open files outside it.
 bool name_stays_in_font_dir(const std::string& font_name);
 
-// pk_path of the font whose file is active, for messages.
-const std::string& active_pk_path();
+// pk_path of the font, and of the font whose file is active, as messages show them.
+std::string shown_pk_path(const font_entry& font);
+std::string active_pk_path();

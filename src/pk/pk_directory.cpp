@@ -62,10 +62,10 @@ void read_preamble(platform::stream& s, pk_glyphs& glyphs) {
 // What the preamble tells each definition of the file.
 void check_preamble(const font_entry& font, const pk_glyphs& glyphs) {
     if (font.c != 0 && glyphs.cs != 0 && glyphs.cs != font.c) {
-        error_exit_with("font \"%s\",\nhas checksum = %d,\ndvi checksum = %d", font.pk_path.c_str(),
+        error_exit_with("font \"%s\",\nhas checksum = %d,\ndvi checksum = %d", shown_pk_path(font).c_str(),
                         static_cast<std::int32_t>(glyphs.cs), static_cast<std::int32_t>(font.c));
     }
-    if (glyphs.resolutions_differ) platform::machine().write_err(font.pk_path + "\n");
+    if (glyphs.resolutions_differ) platform::machine().write_err(shown_pk_path(font) + "\n");
 }
 
 const header_form& form_of(int flag) {

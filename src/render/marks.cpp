@@ -7,12 +7,13 @@
 #include "hercules/hercules.h"
 #include "pk/font_table.h"
 #include "pk/glyph_raster.h"
+#include "pk/open_font_files.h"
 #include "render/units.h"
 
 namespace {
 
 [[noreturn]] void char_not_found(std::int16_t code) {
-    error_exit_with("Char %d not found in %s\n", code, fonts.cur_font->pk_path.c_str());
+    error_exit_with("Char %d not found in %s\n", code, shown_pk_path(*fonts.cur_font).c_str());
 }
 
 // Rule sizes in pixels, rounded up; held to 16 bits like every pixel dimension.

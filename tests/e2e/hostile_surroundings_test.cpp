@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
+#include "support/dvi_writer.h"
 #include "support/processes.h"
 
 using namespace test_support;
@@ -68,6 +70,25 @@ TEST(HostileSurroundings, FifosAreFilesThatCannotBeOpened) {
     EXPECT_EQ(pk.status, 1);
     EXPECT_EQ(pk.err, "\n" + prog + ": Err-- PK file " + dir.file("fonts/") +
                           "240\\cmr10.pk could not be opened\n\n");
+}
+
+// A name from the DVI file or the command line cannot forge lines on standard error: its
+// controls show as '?', each message on its own lines as ever.
+TEST(HostileSurroundings, NamesInMessagesShowTheirControlsAsQuestionMarks) {
+    const std::string prog = DVIPEEK_BINARY;
+    const scratch_directory dir;
+    dvi_writer w;
+    w.pre().define(font10(0, "cm\nr10\tbad\x1b[2J")).bop(1).eop().post();
+    const std::string dvi = dir.file("doc.dvi");
+    std::ofstream(dvi, std::ios::binary)
+        .write(reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
+    const auto font = run_dvipeek({dvi}, "\nq", {{"FONTDIR", dir.file("fonts/")}});
+    EXPECT_EQ(font.status, 1);
+    EXPECT_EQ(font.err, "\n" + prog + ": Err-- PK file " + dir.file("fonts/") +
+                            "240\\cm?r10?bad?[2J.pk could not be opened\n\n");
+    const auto document = run_dvipeek({dir.file("no\nsuch")}, "\nq", {{"FONTDIR", dir.file("fonts/")}});
+    EXPECT_EQ(document.err, "\n" + prog + ": Err-- \n" + prog + ": can't find DVI file \"" +
+                                dir.file("no?such.dvi") + "\"\n\n\n\n");
 }
 
 }  // namespace

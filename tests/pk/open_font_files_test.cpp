@@ -153,6 +153,20 @@ TEST(OpenFontFiles, FontNamesWithADirectoryOrDriveAreNotOpened) {
     }
 }
 
+// The file is asked for by its name as it stands; the message shows the name's controls as
+// '?', so that a line feed in it cannot forge a line of its own.
+TEST(OpenFontFiles, ControlsInANameShowAsQuestionMarksInItsMessage) {
+    test_machine m;
+    const std::string name = "cm\nr10\t\x1b";
+    const int status = m.run_to_end([&] {
+        dvi_input.dvi_file = platform::memory_stream(fnt_def_rest(0, ten_points, ten_points, "", name));
+        define_font(3);
+    });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(m.err, nameless_error_text("PK file d:\\tex\\fonts\\pk\\240\\cm?r10??.pk could not be opened"));
+    EXPECT_EQ(m.opened, std::vector<std::string>{pk_path_of(name)});
+}
+
 TEST(OpenFontFiles, AnOpenFileOfNoFontIsReported) {
     test_machine m;
     const auto f = define_fonts(m, 20);

@@ -10,8 +10,8 @@
 
 #include "common/scratch_directory.h"
 #include "platform/files/dos_names.h"
-#include "platform/stream.h"
 #include "platform/files/tex_drive.h"
+#include "platform/stream.h"
 #include "support/environment_table.h"
 
 namespace {
@@ -34,6 +34,9 @@ TEST(DosNames, SeparatorsAndDrives) {
         {"doc.dvi", "doc.dvi"},
     };
     for (const auto& [dos, host] : rows) EXPECT_EQ(platform::host_path_for(dos, lookup), host);
+    // A NUL would end the host's C string early, naming another file: it names none.
+    for (const std::string& name : {std::string("cmr10.pk\0x", 10), std::string("d:\\pk\0\\x.pk", 11)})
+        EXPECT_EQ(platform::host_path_for(name, lookup), std::nullopt) << name.substr(0, 5);
 }
 
 using test_support::lookup_in;

@@ -19,6 +19,9 @@ std::optional<std::string> drive_directory(char letter, const environment_lookup
 }
 
 std::optional<std::string> host_path_for(const std::string& dos_name, const environment_lookup& environment) {
+    // The host takes a path as a C string, which a NUL would end early: the name would
+    // open another file, the one named by what stands before it.
+    if (dos_name.find('\0') != std::string::npos) return std::nullopt;
     std::string path = dos_name;
     std::replace(path.begin(), path.end(), '\\', '/');
     const auto letter = drive_letter(path);

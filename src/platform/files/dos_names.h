@@ -14,7 +14,8 @@ std::optional<char> drive_letter(const std::string& dos_name);
 // The host directory a setting maps the drive to; none when no setting does.
 std::optional<std::string> drive_directory(char letter, const environment_lookup& environment);
 
-// The host path of a DOS name; none on a drive that is not there.
+// The host path of a DOS name; none on a drive that is not there, and none for a name
+// holding NUL, which names no file.
 std::optional<std::string> host_path_for(const std::string& dos_name, const environment_lookup& environment);
 
 }  // namespace platform
