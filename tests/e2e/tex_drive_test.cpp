@@ -136,6 +136,15 @@ protected:
         return env;
     }
 
+    // A document of one font that the installation has yet to make.
+    std::string document_of_a_font_to_make() {
+        dvi_writer w;
+        w.pre().define(font10(0, "cmhanging10")).bop(1).eop().post();
+        const std::string dvi = work.file("hanging.dvi");
+        write_file(dvi, w.bytes);
+        return dvi;
+    }
+
     // Once the hanging mktexpk has started, `target` is sent SIGINT; true when the
     // mktexpk and its sleep both end after it.
     static bool break_ends_mktexpk(const std::string& started, pid_t target) {
@@ -224,10 +233,7 @@ TEST_F(TexDrive, AFontThatCannotBeMadeEndsWithThePreviewersMessageAsWithTheDrive
 
 // kpathsea waits for the mktexpk it runs and heeds no break; a break must end both.
 TEST_F(TexDrive, ABreakWhileMktexpkRunsEndsItAndTheProgram) {
-    dvi_writer w;
-    w.pre().define(font10(0, "cmhanging10")).bop(1).eop().post();
-    const std::string dvi = work.file("hanging.dvi");
-    write_file(dvi, w.bytes);
+    const std::string dvi = document_of_a_font_to_make();
     const std::string started = work.file("mktexpk-started");
     std::map<std::string, std::string> env = hanging_mktexpk(started);
     env["DVIPEEK_TEX_DRIVE"] = "";
@@ -242,10 +248,7 @@ TEST_F(TexDrive, ABreakWhileMktexpkRunsEndsItAndTheProgram) {
 
 // The fonts tool catches no break: it ends by the signal, once mktexpk has been ended.
 TEST_F(TexDrive, ABreakToTheFontsToolEndsTheMktexpkItRuns) {
-    dvi_writer w;
-    w.pre().define(font10(0, "cmhanging10")).bop(1).eop().post();
-    const std::string dvi = work.file("hanging.dvi");
-    write_file(dvi, w.bytes);
+    const std::string dvi = document_of_a_font_to_make();
     const std::string started = work.file("mktexpk-started");
     const std::vector<std::string> environment = test_environment(hanging_mktexpk(started));
     const std::string fonts = work.file("fonts");
