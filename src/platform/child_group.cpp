@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,9 +87,30 @@ private:
     _exit(0);  // nothing of the parent's is flushed or destroyed twice
 }
 
+// While a group runs, what its members leave behind when the child ends comes to this
+// process rather than to init, so that ending the group can reap every member at once: a
+// member that has ended counts as there until it is reaped.
+class adopting_orphans {
+public:
+    adopting_orphans() {
+        int before = 0;
+        prctl(PR_GET_CHILD_SUBREAPER, &before);
+        was_ = before != 0;
+        if (!was_) prctl(PR_SET_CHILD_SUBREAPER, 1);
+    }
+    ~adopting_orphans() {
+        if (!was_) prctl(PR_SET_CHILD_SUBREAPER, 0);
+    }
+    adopting_orphans(const adopting_orphans&) = delete;
+    adopting_orphans& operator=(const adopting_orphans&) = delete;
+
+private:
+    bool was_ = false;
+};
+
+// Reaps the members that have ended; whether none is left.
 bool group_gone(pid_t group) {
-    // A member that has ended but is not yet reaped still counts; the one the wait below
-    // did not reap is reaped by whoever adopted it.
+    while (waitpid(-group, nullptr, WNOHANG) > 0) {}
     return kill(-group, 0) != 0 && errno == ESRCH;
 }
 
@@ -96,14 +118,12 @@ bool group_gone(pid_t group) {
 void end_group(pid_t group) {
     kill(-group, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + termination_grace;
-    bool reaped = false;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (!reaped) reaped = waitpid(group, nullptr, WNOHANG) == group;
-        if (reaped && group_gone(group)) return;
+        if (group_gone(group)) return;
         poll(nullptr, 0, group_poll_ms);
     }
     kill(-group, SIGKILL);
-    if (!reaped) waitpid(group, nullptr, 0);
+    while (!group_gone(group) && waitpid(-group, nullptr, 0) > 0) {}
 }
 
 // Whether the output is still open: false at its end, or when it failed.
@@ -129,6 +149,7 @@ child_group_run run_child_group(const std::function<void()>& child,
                                 const std::function<void()>& while_waiting) {
     child_group_run run;
     uncaught_breaks_noted uncaught;
+    const adopting_orphans adopting;
     int pipe_ends[2];
     if (pipe2(pipe_ends, O_CLOEXEC) != 0) return run;
     const pid_t pid = fork();
