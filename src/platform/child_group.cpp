@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <stdio_ext.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,6 +73,9 @@ private:
 
 [[noreturn]] void become_child(int output, const std::function<void()>& child) {
     setpgid(0, 0);
+    // What the program had buffered for its standard output is its own to write: flushed
+    // here, by any library, it would land among the child's output.
+    __fpurge(stdout);
     struct sigaction by_default = {};
     by_default.sa_handler = SIG_DFL;
     sigemptyset(&by_default.sa_mask);
