@@ -16,6 +16,16 @@
 
 namespace platform {
 
+// What watching the document takes: the watch, the input to replay and what became of the
+// last change. Outside the class, whose default member values clang lets a member's
+// construction use only once the class is complete.
+struct document_reload_parts {
+    document_watch document;
+    input_replay input;
+    bool on_previous_copy = false;  // the new copy would not preview: the one before it runs
+    std::string not_reloaded;       // and why, for the status line
+};
+
 class host_documents {
 public:
     // status_line: whether a monitor shows the status, where "not reloaded" can be read.
@@ -57,13 +67,7 @@ public:
     [[noreturn]] void run_again();
 
 private:
-    struct reload_parts {
-        document_watch document;
-        input_replay input;
-        bool on_previous_copy = false;  // the new copy would not preview: the one before it runs
-        std::string not_reloaded;       // and why, for the status line
-    };
-    std::optional<reload_parts> reload_;
+    std::optional<document_reload_parts> reload_;
     bool status_line_;
 };
 
