@@ -322,54 +322,73 @@ TEST(TerminalMonitorInTmux, the_status_line_follows_each_key_and_stays_off_when_
     ASSERT_TRUE(quiet.wait_for_end());
 }
 
-// Ctrl-Z under a shell with job control: the terminal given back as at the end while the
-// previewer is stopped, and raw mode and the picture back after fg.
+// Ctrl-Z under a shell with job control, typed to the previewer itself and to one that a
+// script runs: the whole job stops (as the terminal driver stops it), the shell takes the
+// terminal back as it was at the start, and after fg raw mode and the picture come back.
 TEST(TerminalMonitorInTmux, ctrl_z_stops_with_the_terminal_given_back_and_fg_takes_it_again) {
     skip_without_tmux();
-    scratch_directory dir;
-    write_rules_document(dir.file("rules.dvi"));
-    tmux_session tmux("env PS1='$ ' bash --norc --noprofile -i", pane_columns, pane_rows);
-    ASSERT_TRUE(tmux.started());
-    const auto file_written = [&](const std::string& name) {
-        return wait_until([&] { return !read_file(dir.file(name)).empty(); });
+    struct launcher {
+        const char* what;
+        bool in_script;
     };
-    tmux.send_keys("cd '" + dir.path().string() +
-                   "' && unset DISPLAY WAYLAND_DISPLAY DVIPEEK_SNAPSHOT DVIPEEK_ADAPTER");
-    tmux.send_keys("Enter");
-    tmux.send_keys(
-        "stty -g > stty.before; DVIPEEK_MONITOR=terminal DVIPEEK_TERMINAL_GRAPHICS=braille "
-        "DVIPEEK_STATUS=off '" +
-        std::string(DVIPEEK_BINARY) + "' rules.dvi; stty -g > stty.after");
-    tmux.send_keys("Enter");
-    ASSERT_TRUE(wait_until([&] { return screen_holds(tmux.screen(), "Hit <CR> to begin preview..."); }))
-        << show_screen(tmux.screen());
-    tmux.send_keys("Enter");
-    ASSERT_TRUE(shows_braille(tmux)) << show_screen(tmux.screen());
+    for (const launcher& how : {launcher{"typed at the prompt", false}, launcher{"under bash script.sh", true}}) {
+        SCOPED_TRACE(how.what);
+        scratch_directory dir;
+        write_rules_document(dir.file("rules.dvi"));
+        const std::string preview = "DVIPEEK_MONITOR=terminal DVIPEEK_TERMINAL_GRAPHICS=braille DVIPEEK_STATUS=off '" +
+                                    std::string(DVIPEEK_BINARY) + "' rules.dvi";
+        // The script goes on after the previewer, as make does, so that bash cannot exec it.
+        std::ofstream(dir.file("script.sh")) << preview << "\nexit $?\n";
+        const std::string command = "stty -g > stty.before; " + (how.in_script ? "bash script.sh" : preview);
+        tmux_session tmux("env PS1='$ ' bash --norc --noprofile -i", pane_columns, pane_rows);
+        ASSERT_TRUE(tmux.started());
+        const auto file_written = [&](const std::string& name) {
+            return wait_until([&] { return !read_file(dir.file(name)).empty(); });
+        };
+        tmux.send_keys("cd '" + dir.path().string() +
+                       "' && unset DISPLAY WAYLAND_DISPLAY DVIPEEK_SNAPSHOT DVIPEEK_ADAPTER");
+        tmux.send_keys("Enter");
+        tmux.send_keys(command);
+        tmux.send_keys("Enter");
+        ASSERT_TRUE(wait_until([&] { return screen_holds(tmux.screen(), "Hit <CR> to begin preview..."); }))
+            << show_screen(tmux.screen());
+        tmux.send_keys("Enter");
+        ASSERT_TRUE(shows_braille(tmux)) << show_screen(tmux.screen());
 
-    tmux.send_keys("C-z");
-    ASSERT_TRUE(wait_until([&] { return screen_holds(tmux.screen(), "Stopped"); }))
-        << show_screen(tmux.screen());
-    EXPECT_EQ(tmux.pane_format("#{alternate_on}"), "0");
-    EXPECT_EQ(tmux.pane_format("#{cursor_flag}"), "1");
-    tmux.send_keys("stty -g > stty.stopped");
-    tmux.send_keys("Enter");
-    ASSERT_TRUE(file_written("stty.stopped"));
-    EXPECT_EQ(read_file(dir.file("stty.stopped")), read_file(dir.file("stty.before")));
+        tmux.send_keys("C-z");
+        ASSERT_TRUE(wait_until([&] { return screen_holds(tmux.screen(), "Stopped"); }))
+            << show_screen(tmux.screen());
+        EXPECT_EQ(tmux.pane_format("#{alternate_on}"), "0");
+        EXPECT_EQ(tmux.pane_format("#{cursor_flag}"), "1");
+        tmux.send_keys("stty -g > stty.stopped");
+        tmux.send_keys("Enter");
+        ASSERT_TRUE(file_written("stty.stopped")) << "the shell has no terminal" << show_screen(tmux.screen());
+        EXPECT_EQ(read_file(dir.file("stty.stopped")), read_file(dir.file("stty.before")));
 
-    tmux.send_keys("fg");
-    tmux.send_keys("Enter");
-    ASSERT_TRUE(wait_until([&] { return tmux.pane_format("#{alternate_on}") == "1"; }));
-    ASSERT_TRUE(shows_braille(tmux)) << show_screen(tmux.screen());
-    expect_rule_band(tmux.screen(), page1_rule, pane_columns, pane_rows, "page 1 after fg");
-    const std::vector<std::string> page1 = tmux.screen();
-    tmux.send_keys("Right");  // taken without Enter only in raw mode
-    ASSERT_TRUE(changed_to_braille(tmux, page1)) << "no raw mode after fg" << show_screen(tmux.screen());
+        tmux.send_keys("fg");
+        tmux.send_keys("Enter");
+        ASSERT_TRUE(wait_until([&] { return tmux.pane_format("#{alternate_on}") == "1"; }));
+        ASSERT_TRUE(shows_braille(tmux)) << show_screen(tmux.screen());
+        expect_rule_band(tmux.screen(), page1_rule, pane_columns, pane_rows, "page 1 after fg");
+        const std::vector<std::string> page1 = tmux.screen();
+        tmux.send_keys("Right");  // taken without Enter only in raw mode
+        ASSERT_TRUE(changed_to_braille(tmux, page1)) << "no raw mode after fg" << show_screen(tmux.screen());
 
-    tmux.send_keys("q");
-    ASSERT_TRUE(file_written("stty.after")) << show_screen(tmux.screen());
-    EXPECT_EQ(read_file(dir.file("stty.after")), read_file(dir.file("stty.before")));
-    EXPECT_EQ(tmux.pane_format("#{alternate_on}"), "0");
-    EXPECT_EQ(tmux.pane_format("#{cursor_flag}"), "1");
+        tmux.send_keys("q");
+        // The job's status is fg's; asked once the shell's prompt is back.
+        ASSERT_TRUE(wait_until([&] {
+            std::vector<std::string> screen = tmux.screen();
+            while (!screen.empty() && screen.back().empty()) screen.pop_back();
+            return tmux.pane_format("#{alternate_on}") == "0" && !screen.empty() && screen.back() == "$";
+        })) << show_screen(tmux.screen());
+        tmux.send_keys("echo $? > status; stty -g > stty.after");
+        tmux.send_keys("Enter");
+        ASSERT_TRUE(file_written("stty.after")) << show_screen(tmux.screen());
+        EXPECT_EQ(read_file(dir.file("status")), "1\n");
+        EXPECT_EQ(read_file(dir.file("stty.after")), read_file(dir.file("stty.before")));
+        EXPECT_EQ(tmux.pane_format("#{alternate_on}"), "0");
+        EXPECT_EQ(tmux.pane_format("#{cursor_flag}"), "1");
+    }
 }
 
 }  // namespace

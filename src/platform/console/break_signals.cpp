@@ -80,13 +80,19 @@ bool break_signals::take_flag(volatile std::sig_atomic_t& flag) {
     return true;
 }
 
-void break_signals::stop_process() {
+void break_signals::stop_process(stop_scope scope) {
     struct sigaction stop_by_default = {};
     stop_by_default.sa_handler = SIG_DFL;
     sigemptyset(&stop_by_default.sa_mask);
     struct sigaction ours = {};
     sigaction(SIGTSTP, &stop_by_default, &ours);
-    raise(SIGTSTP);  // the process stops here until SIGCONT
+    // The process stops here until SIGCONT: a signal a process sends to itself is taken
+    // before kill returns.
+    if (scope == stop_scope::process_group) {
+        kill(0, SIGTSTP);
+    } else {
+        raise(SIGTSTP);
+    }
     sigaction(SIGTSTP, &ours, nullptr);
 }
 

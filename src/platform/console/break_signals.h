@@ -28,8 +28,13 @@ public:
     // pipe as take does.
     bool take_stop();
     bool stop_asked() const;
-    // Stops the process as SIGTSTP does by default, and returns once it is continued.
-    void stop_process();
+    // Who stops: this process alone (SIGTSTP from outside, whose sender chose whom it
+    // stops), or its whole process group, as the terminal driver stops the foreground
+    // group for a Ctrl-Z, so that a script or make around the program stops with it and
+    // the shell takes the terminal back.
+    enum class stop_scope { process, process_group };
+    // Stops as SIGTSTP does by default, and returns once the process is continued.
+    void stop_process(stop_scope scope);
 
 private:
     bool take_flag(volatile std::sig_atomic_t& flag);

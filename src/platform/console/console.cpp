@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "platform/console/key_decoder.h"
 #include "platform/console/printable_text.h"
@@ -132,7 +133,8 @@ void console::stop_process() {
     // What could not be written now is found at the next wait.
     static_cast<void>(flush());
     restore_terminal();
-    breaks_.stop_process();
+    const bool typed = std::exchange(ctrl_z_typed_, false);
+    breaks_.stop_process(typed ? break_signals::stop_scope::process_group : break_signals::stop_scope::process);
 }
 
 console_wait console::read_key(const wait_hooks& hooks) {
@@ -156,8 +158,10 @@ std::optional<console_wait> console::key_from_pending() {
         sequence_expired = false;
         // On a terminal Ctrl-Z stops the program, as in other full-screen programs; from a
         // file or pipe it is the key of code 26 that DOS reads.
-        if (key.kind == decoded_key::key && key.code == byte_ctrl_z && terminal_.is_terminal())
+        if (key.kind == decoded_key::key && key.code == byte_ctrl_z && terminal_.is_terminal()) {
+            ctrl_z_typed_ = true;
             return console_wait{console_wait::suspend};
+        }
         if (key.kind == decoded_key::key) return console_wait{console_wait::done, key.code};
         if (key.kind == decoded_key::brk) return console_wait{console_wait::brk};
     }

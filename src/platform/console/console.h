@@ -62,7 +62,8 @@ public:
 
     // Gives back the terminal; for the program's end.
     void restore_terminal();
-    // Stops the process with the terminal given back; returns once it is continued.
+    // Stops the process with the terminal given back; returns once it is continued. A
+    // Ctrl-Z key stops the process group with it, as the terminal driver would have.
     void stop_process();
 
 private:
@@ -85,6 +86,7 @@ private:
     terminal_mode terminal_;
     std::vector<std::uint8_t> pending_;  // read, not yet taken
     bool at_end_ = false;
+    bool ctrl_z_typed_ = false;  // the stop last asked for came from the keyboard
 };
 
 }  // namespace platform
