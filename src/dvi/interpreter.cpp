@@ -195,7 +195,7 @@ void save(const registers& r) {
         r = set_char_first_time(r, code);
         return;
     }
-    draw_and_advance(*r.font, *glyph, r.h, r.hh, r.vv, r.h_per_pixel, true);
+    draw_and_advance(*glyph, r.font->advance[code], r.h, r.hh, r.vv, r.h_per_pixel, true);
 }
 
 [[gnu::always_inline]] inline void push(registers& r) {

@@ -67,6 +67,9 @@ struct font_entry {
     // Codes this definition has drawn: the first use of each, through any definition,
     // makes the font's file the active one, as the open-file table counts.
     std::bitset<char_count> used;
+    // tfm_width of each code used, worked out at its first use: the width is asked for at
+    // every character drawn.
+    std::array<std::int32_t, char_count> advance{};
     font_entry* next = nullptr;  // the font defined before this one
 };
 

@@ -34,6 +34,7 @@ int rule_pixels(std::int32_t size, std::uint32_t per_pixel) {
     // the font's file active, even where another definition of the file decoded the glyph.
     if (load_glyph(glyph) == 0) char_not_found(code);
     font.used.set(code);
+    font.advance[code] = tfm_width(font, glyph);
     return glyph;
 }
 
@@ -43,7 +44,7 @@ void set_char(std::int16_t code, bool advance) {
     const char_entry* ready = drawn_before(fonts.cur_font, code);
     const char_entry& glyph = ready != nullptr ? *ready : first_use(code);
     std::int32_t hh = pos.hh;
-    draw_and_advance(*fonts.cur_font, glyph, pos.h, hh, pos.vv, pos.h_per_pixel, advance);
+    draw_and_advance(glyph, fonts.cur_font->advance[code], pos.h, hh, pos.vv, pos.h_per_pixel, advance);
     pos.hh = static_cast<std::int16_t>(hh);
 }
 

@@ -30,15 +30,15 @@ inline bool glyph_in_band(const char_entry& glyph, int vv) {
 }
 // Draws a glyph in the band with its reference point at pixel (hh, vv) of the page.
 void draw_glyph_at(const char_entry& glyph, int hh, int vv);
-// Draws a character of the font that lies in the band at pixel (hh, vv) and, for a set
-// command, moves h and its pixel hh on by the character's width. set_char and the command
-// loop, which holds the position in locals of its own, both draw through it.
-inline void draw_and_advance(const font_entry& font, const char_entry& glyph, std::int32_t& h,
-                             std::int32_t& hh, std::int32_t vv, std::uint32_t h_per_pixel, bool advance) {
+// Draws a character that lies in the band at pixel (hh, vv) and, for a set command, moves
+// h and its pixel hh on by the character's width. set_char and the command loop, which
+// holds the position in locals of its own, both draw through it.
+inline void draw_and_advance(const char_entry& glyph, std::int32_t width, std::int32_t& h, std::int32_t& hh,
+                             std::int32_t vv, std::uint32_t h_per_pixel, bool advance) {
     if (glyph_in_band(glyph, vv)) draw_glyph_at(glyph, hh, vv);
     if (!advance) return;
     std::int16_t pixel = 0;
-    move_by(h, pixel, tfm_width(font, glyph), h_per_pixel);
+    move_by(h, pixel, width, h_per_pixel);
     hh = pixel;
 }
 void set_rule(std::int32_t a, std::int32_t b, int advance);
