@@ -69,6 +69,13 @@ void console::show_progress(std::string_view text) {
     progress_shown_ = true;
 }
 
+void console::keep_progress() {
+    if (!progress_shown_) return;
+    progress_shown_ = false;
+    std::fputs("\n", err_);
+    std::fflush(err_);
+}
+
 void console::erase_progress() {
     if (!progress_shown_) return;
     progress_shown_ = false;

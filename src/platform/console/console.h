@@ -53,6 +53,9 @@ public:
     // One line of progress on standard error while it is a terminal (nothing elsewhere),
     // replacing the last and erased before anything else is written or awaited.
     void show_progress(std::string_view text);
+    // Ends the progress line shown, which then stays: a reason that outlasts the messages
+    // after it.
+    void keep_progress();
 
     // Through the first line feed, or to the end of input (which also ends the line unless
     // the hooks outlast it), or until the hooks return a key (Enter typed elsewhere).

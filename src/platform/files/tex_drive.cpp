@@ -124,8 +124,19 @@ tex_font_made tex_drive::made_now(const tex_font& font, const font_making_observ
     return failed(font_trouble::not_made, reason_in(answer.messages));
 }
 
+std::string why_not_served(const tex_font_made& made) {
+    switch (made.trouble) {
+        case font_trouble::virtual_font: return "a virtual font (.vf)";
+        case font_trouble::no_source: return "no Metafont source or outline font in the TeX installation";
+        case font_trouble::not_made:
+        case font_trouble::none: break;
+    }
+    return made.reason;
+}
+
 std::optional<located_file> host_file_for(const std::string& dos_name, const environment_lookup& environment,
-                                          tex_drive* tex, bool make, const font_making_observer& making) {
+                                          tex_drive* tex, bool make, const font_making_observer& making,
+                                          const font_failure_observer& failed) {
     if (tex == nullptr || !on_tex_drive(dos_name, environment)) {
         const auto path = host_path_for(dos_name, environment);
         if (!path) return std::nullopt;
@@ -134,9 +145,10 @@ std::optional<located_file> host_file_for(const std::string& dos_name, const env
     const auto font = tex_font_named(dos_name);
     if (!font) return std::nullopt;
     if (!make) return tex->find(*font);
-    located_file file = tex->make(*font, making).file;
-    if (!file.found()) return std::nullopt;
-    return file;
+    tex_font_made made = tex->make(*font, making);
+    if (made.file.found()) return std::move(made.file);
+    if (failed) failed(*font, why_not_served(made));
+    return std::nullopt;
 }
 
 std::unique_ptr<stream> open_located_file(const located_file& file) {

@@ -57,6 +57,8 @@ struct tex_font_made {
 };
 
 using font_making_observer = std::function<void(const tex_font&)>;
+// Told the reason the drive gives for a font it cannot serve.
+using font_failure_observer = std::function<void(const tex_font&, const std::string& reason)>;
 
 class tex_drive {
 public:
@@ -86,7 +88,10 @@ private:
 // off): on it the installation's PK file, made first when `make` asks for it; on any other
 // drive host_path_for's.
 std::optional<located_file> host_file_for(const std::string& dos_name, const environment_lookup& environment,
-                                          tex_drive* tex, bool make, const font_making_observer& making = {});
+                                          tex_drive* tex, bool make, const font_making_observer& making = {},
+                                          const font_failure_observer& failed = {});
+// Why the drive serves no file for the font, in a few words.
+std::string why_not_served(const tex_font_made& made);
 // The file as a stream.
 std::unique_ptr<stream> open_located_file(const located_file& file);
 

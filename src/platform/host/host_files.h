@@ -16,10 +16,11 @@ namespace platform {
 
 class host_files {
 public:
-    // progress shows a line of progress on the console; shows_graphics tells whether the
-    // card shows graphics now, which may be on this very terminal: no progress then.
-    host_files(bool tex_drive, std::function<void(std::string_view)> progress,
-               std::function<bool()> shows_graphics);
+    // progress shows a line of progress on the console, which stays when told so;
+    // shows_graphics tells whether the card shows graphics now, which may be on this very
+    // terminal: no progress then.
+    using progress_line = std::function<void(std::string_view text, bool stays)>;
+    host_files(bool tex_drive, progress_line progress, std::function<bool()> shows_graphics);
 
     // None when there is no such file, or no handle left to open it with.
     std::unique_ptr<stream> open(const std::string& dos_name);
@@ -28,9 +29,12 @@ public:
 private:
     // Which font, and how many so far: a first preview of a document can take seconds.
     void show_making(const tex_font& font);
+    // Why the drive serves no file for the font, on a line that stays: the previewer's
+    // message that follows names only the file.
+    void show_not_served(const tex_font& font, const std::string& reason);
 
     std::optional<tex_drive> tex_drive_;
-    std::function<void(std::string_view)> progress_;
+    progress_line progress_;
     std::function<bool()> shows_graphics_;
     int fonts_made_ = 0;
     bool out_of_file_handles_ = false;

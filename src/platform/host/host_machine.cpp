@@ -36,7 +36,11 @@ public:
         : input_(std::move(breaks)),
           display_(settings, std::move(chosen), std::move(snapshots)),
           files_(
-              settings.tex_drive, [this](std::string_view text) { input_.console().show_progress(text); },
+              settings.tex_drive,
+              [this](std::string_view text, bool stays) {
+                  input_.console().show_progress(text);
+                  if (stays) input_.console().keep_progress();
+              },
               [this] { return display_.shows_graphics(); }),
           documents_(watch, display_.status_line()),
           exit_(input_.console(), display_) {}
