@@ -23,6 +23,11 @@ void draw(dvi_writer& dvi, const screen_rule& rule) {
     dvi.pop();
 }
 
+void save(const dvi_writer& dvi, const std::string& path) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(dvi.bytes.data()), static_cast<std::streamsize>(dvi.bytes.size()));
+}
+
 }  // namespace
 
 void write_rules_document(const std::string& path, bool broken_page2) {
@@ -36,9 +41,18 @@ void write_rules_document(const std::string& path, bool broken_page2) {
     if (broken_page2) dvi.op(250);
     dvi.eop();
     dvi.post();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(dvi.bytes.data()),
-               static_cast<std::streamsize>(dvi.bytes.size()));
+    save(dvi, path);
+}
+
+void write_one_font_document(const std::string& path, const std::string& font_name) {
+    dvi_writer dvi;
+    dvi.pre();
+    dvi.define(font10(0, font_name));
+    dvi.bop(1);
+    dvi.fnt_num(0).set_char('A');
+    dvi.eop();
+    dvi.post();
+    save(dvi, path);
 }
 
 }  // namespace test_support

@@ -20,5 +20,7 @@ struct screen_rule {
 inline constexpr screen_rule page1_rule = {120, 120, 600, 168};
 inline constexpr screen_rule page2_rule = {360, 216, 600, 264};
 void write_rules_document(const std::string& path, bool broken_page2 = false);
+// One page of one letter in the font, a 10-point font at magnification 1 (240 dpi).
+void write_one_font_document(const std::string& path, const std::string& font_name);
 
 }  // namespace test_support

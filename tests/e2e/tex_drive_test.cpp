@@ -61,16 +61,6 @@ int lit_pixels(const platform::picture& picture) {
     return lit;
 }
 
-// Whether the process has ended: gone, or a zombie that whoever adopted it has yet to reap.
-bool process_ended(pid_t pid) {
-    if (kill(pid, 0) != 0) return true;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const std::size_t name_end = line.rfind(')');
-    return name_end == std::string::npos || line.substr(name_end + 2, 1) == "Z";
-}
-
 class TexDrive : public testing::Test {
 protected:
     void SetUp() override {
@@ -124,13 +114,7 @@ protected:
     // sleep it waits for into `started`, and hangs.
     std::map<std::string, std::string> hanging_mktexpk(const std::string& started) {
         const std::string bin = work.file("hanging-bin");
-        fs::create_directories(bin);
-        std::ofstream(bin + "/mktexpk") << "#!/bin/sh\n"
-                                        << "sleep 600 &\n"
-                                        << "echo $$ $! > '" << started << ".new'\n"
-                                        << "mv '" << started << ".new' '" << started << "'\n"
-                                        << "wait\n";
-        fs::permissions(bin + "/mktexpk", fs::perms::owner_all);
+        write_hanging_program(bin, "mktexpk", started);
         std::map<std::string, std::string> env = cache("cache");
         env["PATH"] = bin + ":" + std::getenv("PATH");
         return env;

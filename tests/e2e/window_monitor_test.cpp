@@ -9,12 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 
 #include "e2e/window_xvfb.h"
 #include "platform/card/character_generator.h"
+#include "platform/files/tex_drive.h"
 #include "platform/monitors/window/window_monitor.h"
 #include "support/child_process.h"
 
@@ -132,36 +137,42 @@ std::string without_leak_check() {
 
 enum class input { pipe, dev_null };
 
+using document_writer = std::function<void(const std::string& path)>;
+void rules(const std::string& path) { write_rules_document(path); }
+
 class previewer_in_window {
 public:
     explicit previewer_in_window(const std::string& phosphor = "", const std::string& watch = "",
-                                 input from = input::pipe) {
-        write_rules_document(document());
+                                 input from = input::pipe, const document_writer& write = rules,
+                                 const std::map<std::string, std::string>& more_environment = {}) {
+        write(document());
         std::vector<std::string> argv = {DVIPEEK_BINARY, document()};
         // As a launcher starts it: standard input the null device.
         if (from == input::dev_null) argv.insert(argv.begin(), {"sh", "-c", "exec \"$0\" \"$@\" </dev/null"});
-        process_ = std::make_unique<background_process>(
-            argv,
-            tooling::environment_with({{"DISPLAY", x_.name()},
-                                       {"DVIPEEK_MONITOR", "window"},
-                                       {"DVIPEEK_PHOSPHOR", phosphor},
-                                       {"DVIPEEK_WATCH", watch},
-                                       {"DVIPEEK_SNAPSHOT", ""},
-                                       {"DVIPEEK_ADAPTER", ""},
-                                       {"WAYLAND_DISPLAY", ""},
-                                       {"ASAN_OPTIONS", without_leak_check()}}),
-            dir_.file("stdout"), dir_.file("stderr"));
+        std::map<std::string, std::string> environment = {{"DISPLAY", x_.name()},
+                                                          {"DVIPEEK_MONITOR", "window"},
+                                                          {"DVIPEEK_PHOSPHOR", phosphor},
+                                                          {"DVIPEEK_WATCH", watch},
+                                                          {"DVIPEEK_SNAPSHOT", ""},
+                                                          {"DVIPEEK_ADAPTER", ""},
+                                                          {"WAYLAND_DISPLAY", ""},
+                                                          {"ASAN_OPTIONS", without_leak_check()}};
+        for (const auto& [name, value] : more_environment) environment[name] = value;
+        process_ = std::make_unique<background_process>(argv, tooling::environment_with(environment),
+                                                        dir_.file("stdout"), dir_.file("stderr"));
     }
 
     const xvfb_display& x() const { return x_; }
     background_process& process() { return *process_; }
     std::string document() const { return dir_.file("rules.dvi"); }
+    std::string file(const std::string& name) const { return dir_.file(name); }
     std::string err() const { return read_file(dir_.file("stderr")); }
     std::string out() const { return read_file(dir_.file("stdout")); }
     bool still_runs() { return !process_->wait_for_end(std::chrono::milliseconds(0)); }
-    // The previewer's window, once it shows; none once the previewer has ended without one.
+    // The previewer's window, once it shows, whatever its title; none once the previewer
+    // has ended without one.
     std::unique_ptr<x_window> window() {
-        return x_window::find(x_, "dvipeek", [this] { return !still_runs(); });
+        return x_window::find(x_, "dvipeek", [this] { return !still_runs(); }, x_window::named::class_name);
     }
 
     // Waits until the text screen's row shows the text (and the cursor in that column).
@@ -367,6 +378,104 @@ TEST_F(WindowMonitorUnderXvfb, the_left_button_held_magnifies_the_picture_under_
     window->press("q");
     ASSERT_TRUE(run.process().wait_for_end());
     EXPECT_EQ(run.process().status(), 1);
+}
+
+// One page in a font that has no PK file anywhere: the previewer ends before its prompt,
+// with its message.
+std::map<std::string, std::string> fonts_in(const scratch_directory& fonts) {
+    return {{"FONTDIR", fonts.path().string() + "/"}, {"DVIPEEK_TEX_DRIVE", "off"}};
+}
+void missing_font(const std::string& path) { write_one_font_document(path, "nofont"); }
+
+// As a desktop launcher starts it (standard input the null device, standard error a file
+// that nobody reads meanwhile): an end with a message leaves the window open on the text
+// screen with the message, as a DOS screen stays after a program, until a key or the
+// close button; the exit status and standard error are as before.
+TEST_F(WindowMonitorUnderXvfb, from_a_launcher_an_end_with_a_message_stays_on_the_text_screen_until_a_key_or_close) {
+    for (const bool by_key : {true, false}) {
+        if (!by_key && !x_window::can_ask_to_close()) continue;
+        const scratch_directory fonts;
+        previewer_in_window run("", "", input::dev_null, missing_font, fonts_in(fonts));
+        ASSERT_TRUE(run.x().started());
+        const auto window = run.window();
+        ASSERT_NE(window, nullptr) << run.err();
+        ASSERT_TRUE(wait_until([&] { return run.err().ends_with(" could not be opened\n\n"); })) << run.err();
+        const std::string message = run.err().substr(1, run.err().size() - 3);
+        for (std::size_t row = 0; row * 80 < message.size(); ++row)
+            run.expect_text(*window, static_cast<int>(row) + 1, message.substr(row * 80, 80), "the message");
+        EXPECT_TRUE(run.still_runs()) << "the window went with the message";
+        if (by_key)
+            window->press("Return");
+        else
+            ASSERT_TRUE(window->ask_to_close());
+        ASSERT_TRUE(run.process().wait_for_end());
+        EXPECT_EQ(run.process().status(), 1) << (by_key ? "a key" : "the close button");
+        EXPECT_EQ(run.err(), "\n" + message + "\n\n");
+    }
+}
+
+// While mktexpk makes a font the window is served: its title and the text screen tell the
+// font, and q, Ctrl-C or the close button end the run, mktexpk and what it started with it.
+TEST_F(WindowMonitorUnderXvfb, while_a_font_is_made_the_window_tells_it_and_ends_mktexpk_when_asked) {
+    if (!platform::tex_drive::built_in()) GTEST_SKIP() << "dvipeek was built without kpathsea";
+    for (const std::string way : {"close", "q", "ctrl+c"}) {
+        if (way == "close" && !x_window::can_ask_to_close()) continue;
+        const scratch_directory tools;
+        const std::string started = tools.file("started");
+        write_hanging_program(tools.file("bin"), "mktexpk", started);
+        // The TeX drive as installed, with a font cache of the test's own: no font of this
+        // name is anywhere, so mktexpk is asked for it.
+        previewer_in_window run("", "", input::dev_null,
+                                [](const std::string& path) { write_one_font_document(path, "dvipeekhang"); },
+                                {{"PATH", tools.file("bin") + ":" + std::getenv("PATH")},
+                                 {"TEXMFVAR", tools.file("texmf-var")},
+                                 {"VARTEXFONTS", tools.file("texfonts")},
+                                 {"DVIPEEK_TEX_DRIVE", ""},
+                                 {"FONTDIR", ""}});
+        ASSERT_TRUE(run.x().started());
+        const auto window = run.window();
+        ASSERT_NE(window, nullptr) << run.err();
+        ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(started); })) << way << ": " << run.err();
+        int shell = 0, sleeper = 0;
+        std::ifstream(started) >> shell >> sleeper;
+        std::string title;
+        EXPECT_TRUE(wait_until([&] {
+            title = window->title();
+            return title.find("making font 1") != std::string::npos && title.find("dvipeekhang") != std::string::npos;
+        })) << title;
+        run.expect_text(*window, 0, title.substr(0, 80), "the progress on the text screen");
+        if (way == "close")
+            ASSERT_TRUE(window->ask_to_close());
+        else
+            window->press(way);
+        ASSERT_TRUE(run.process().wait_for_end()) << way;
+        EXPECT_EQ(run.process().status(), 1) << way;
+        const bool ended = wait_until([&] { return process_ended(shell) && process_ended(sleeper); });
+        EXPECT_TRUE(ended) << way << ": mktexpk still runs";
+        if (!ended) {  // nothing left behind by a failed test
+            kill(sleeper, SIGKILL);
+            kill(shell, SIGKILL);
+        }
+    }
+}
+
+// Where a terminal shows the message, the window goes at the end as before.
+TEST_F(WindowMonitorUnderXvfb, on_a_terminal_an_end_with_a_message_closes_the_window) {
+    const xvfb_display x;
+    ASSERT_TRUE(x.started());
+    const scratch_directory dir, fonts;
+    const std::string document = dir.file("missing.dvi");
+    missing_font(document);
+    std::map<std::string, std::string> set = fonts_in(fonts);
+    set.merge(std::map<std::string, std::string>{{"DISPLAY", x.name()},
+                                                 {"DVIPEEK_MONITOR", "window"},
+                                                 {"WAYLAND_DISPLAY", ""},
+                                                 {"ASAN_OPTIONS", without_leak_check()}});
+    const auto env = tooling::environment_with(set);
+    auto child = start_on_terminal([&] { exec_previewer(document, env); });
+    const std::string said = read_to_end(child.terminal);
+    EXPECT_NE(said.find(" could not be opened"), std::string::npos) << said;
+    EXPECT_EQ(wait_for_exit(child), 1) << "ended at once, not held for a key";
 }
 
 // Xlib ends the process itself when the display goes away, while the preview waits for a

@@ -67,13 +67,13 @@ process_run x_window::x_tool(std::vector<std::string> argv) const {
 }
 
 std::unique_ptr<x_window> x_window::find(const xvfb_display& display, const std::string& name,
-                                          const std::function<bool()>& given_up) {
+                                          const std::function<bool()>& given_up, named by) {
     std::string id;
     wait_until([&] {
         // Only a window on the screen: one made and destroyed on the way (a renderer may
         // make its window anew) would leave an id that no longer exists.
-        id = run_process({"env", "DISPLAY=" + display.name(), "xdotool", "search", "--onlyvisible", "--name",
-                          "^" + name + "$"})
+        id = run_process({"env", "DISPLAY=" + display.name(), "xdotool", "search", "--onlyvisible",
+                          by == named::title ? "--name" : "--class", "^" + name + "$"})
                  .out;
         return !id.empty() || (given_up && given_up());
     });

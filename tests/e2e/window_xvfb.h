@@ -37,10 +37,12 @@ struct rgb_picture {
 class x_window {
 public:
     x_window(const xvfb_display& display, std::string id) : display_(display), id_(std::move(id)) {}
-    // The first visible window of this exact name, when it appears; none once given_up
-    // says so (the program that would open it has ended).
+    // The first visible window of this exact name (title), or of this class (WM_CLASS: a
+    // program's windows whatever their titles), when it appears; none once given_up says
+    // so (the program that would open it has ended).
+    enum class named { title, class_name };
     static std::unique_ptr<x_window> find(const xvfb_display& display, const std::string& name,
-                                          const std::function<bool()>& given_up = {});
+                                          const std::function<bool()>& given_up = {}, named by = named::title);
 
     // Keys as xdotool names them: "Return", "Right", "q", "BackSpace".
     void press(const std::string& key) const;

@@ -2,6 +2,7 @@
 
 #include "support/image_files.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,6 +66,25 @@ process_result run_dvipeek_after(const std::string& shell_setup, const std::vect
                                  const std::string& input, std::map<std::string, std::string> env) {
     close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);  // the test's own stay open, only not inherited
     return run_launched({"/bin/sh", "-c", shell_setup + "; exec \"$0\" \"$@\""}, args, input, std::move(env));
+}
+
+void write_hanging_program(const std::string& bin, const std::string& name, const std::string& started) {
+    fs::create_directories(bin);
+    std::ofstream(bin + "/" + name) << "#!/bin/sh\n"
+                                    << "sleep 600 &\n"
+                                    << "echo $$ $! > '" << started << ".new'\n"
+                                    << "mv '" << started << ".new' '" << started << "'\n"
+                                    << "wait\n";
+    fs::permissions(bin + "/" + name, fs::perms::owner_all);
+}
+
+bool process_ended(int pid) {
+    if (kill(pid, 0) != 0) return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t name_end = line.rfind(')');
+    return name_end == std::string::npos || line.substr(name_end + 2, 1) == "Z";
 }
 
 bool tool_found(const std::string& name) {

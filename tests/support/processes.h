@@ -46,6 +46,13 @@ process_result run_dvipeek(const std::vector<std::string>& args, const std::stri
 process_result run_dvipeek_after(const std::string& shell_setup, const std::vector<std::string>& args,
                                  const std::string& input, std::map<std::string, std::string> env = {});
 
+// A program `name` in the directory `bin` (made if need be), for the front of PATH, that
+// hangs: its shell starts a long sleep, writes the ids of both to `started` ("shell
+// sleep", the file appearing whole), and waits.
+void write_hanging_program(const std::string& bin, const std::string& name, const std::string& started);
+// Whether the process has ended: gone, or a zombie that whoever adopted it has yet to reap.
+bool process_ended(int pid);
+
 // Whether a program of this name is on PATH.
 bool tool_found(const std::string& name);
 

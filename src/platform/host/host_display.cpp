@@ -63,6 +63,25 @@ void host_display::show_status(const std::optional<std::string>& note) {
     for (const auto& m : monitors_) m->show_view(shown);
 }
 
+void host_display::show_progress(std::string_view text) {
+    echo(text, teletype::controls::messages);
+    echo("\n", teletype::controls::messages);
+    for (const auto& m : monitors_) m->show_progress(std::string(text));
+    progress_shown_ = true;
+}
+
+void host_display::end_progress() {
+    if (!progress_shown_) return;
+    for (const auto& m : monitors_) m->show_progress({});
+    progress_shown_ = false;
+}
+
+bool host_display::has_window() const {
+    for (const auto& m : monitors_)
+        if (m->has_input()) return true;
+    return false;
+}
+
 void host_display::suspend() {
     for (const auto& m : monitors_) m->suspend();
 }

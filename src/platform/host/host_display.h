@@ -52,6 +52,12 @@ public:
     void remember_view(const view_hint& view) { view_ = view; }
     // Whether a monitor shows the status, where a note can be read.
     bool status_line() const { return status_line_; }
+    // What the machine is busy with (a font being made): a line of the text screen, and
+    // the title of a window, until end_progress.
+    void show_progress(std::string_view text);
+    void end_progress();
+    // Whether a monitor is a window, with input of its own.
+    bool has_window() const;
 
     const std::vector<std::unique_ptr<monitor>>& monitors() const { return monitors_; }
     void suspend();
@@ -68,6 +74,7 @@ private:
     bool show_status_;
     bool status_line_;
     std::optional<view_hint> view_;
+    bool progress_shown_ = false;
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/host/host_exit.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace platform {
@@ -10,7 +12,8 @@ constexpr int failure_status = 1;
 
 }  // namespace
 
-host_exit::host_exit(platform::console& console, host_display& display) : console_(console), display_(display) {
+host_exit::host_exit(platform::console& console, host_display& display)
+    : console_(console), display_(display), stderr_is_terminal_(isatty(STDERR_FILENO) == 1) {
     exiting_ = this;
     static const bool registered = std::atexit(give_back_at_exit) == 0;
     (void)registered;

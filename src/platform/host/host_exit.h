@@ -22,6 +22,13 @@ public:
     void set_break_handler(break_handler_fn handler) { break_handler_ = handler; }
     // Once a break runs, the program ends, replaying or not.
     bool breaking() const { return breaking_; }
+    // A message of the program (standard error), and a wait for the person, by which what
+    // was told has been before the person's eyes.
+    void told_message() { message_unread_ = true; }
+    void waited() { message_unread_ = false; }
+    // Whether the program ends on a message that no terminal shows: standard error is not
+    // one (a desktop launcher's), and no break ended it.
+    bool ends_on_unread_message() const { return message_unread_ && !breaking_ && !stderr_is_terminal_; }
     // A break, the end of input or of output: the program's break handler, which ends it.
     [[noreturn]] void run_break();
     // A part of the machine failed: the program ends as on a break, the message written
@@ -38,6 +45,8 @@ private:
     host_display& display_;
     break_handler_fn break_handler_ = nullptr;
     bool breaking_ = false;
+    bool message_unread_ = false;
+    bool stderr_is_terminal_;
     std::string last_words_;
 };
 

@@ -20,9 +20,12 @@ std::string shown_font(const tex_font& font) {
 
 }  // namespace
 
-host_files::host_files(bool tex_drive, progress_line progress, std::function<bool()> shows_graphics)
+host_files::host_files(bool tex_drive, progress_line progress, std::function<bool()> shows_graphics,
+                       std::function<void()> while_making)
     : progress_(std::move(progress)), shows_graphics_(std::move(shows_graphics)) {
-    if (tex_drive) tex_drive_.emplace();
+    if (!tex_drive) return;
+    tex_drive_.emplace();
+    tex_drive_->set_while_making(std::move(while_making));
 }
 
 std::unique_ptr<stream> host_files::open(const std::string& dos_name) {

@@ -18,9 +18,11 @@ class host_files {
 public:
     // progress shows a line of progress on the console, which stays when told so;
     // shows_graphics tells whether the card shows graphics now, which may be on this very
-    // terminal: no progress then.
+    // terminal: no progress then. while_making is called while mktexpk makes a font, at
+    // least every 50 ms.
     using progress_line = std::function<void(std::string_view text, bool stays)>;
-    host_files(bool tex_drive, progress_line progress, std::function<bool()> shows_graphics);
+    host_files(bool tex_drive, progress_line progress, std::function<bool()> shows_graphics,
+               std::function<void()> while_making);
 
     // None when there is no such file, or no handle left to open it with.
     std::unique_ptr<stream> open(const std::string& dos_name);

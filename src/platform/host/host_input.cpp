@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+
+#include "platform/keys.h"
 
 namespace platform {
 
@@ -18,6 +21,20 @@ console_wait host_input::read_key(const monitor_list& monitors, const std::optio
     return console_.read_key(hooks_for_monitors(monitors, keep, document));
 }
 
+void host_input::serve_while_busy(const monitor_list& monitors) {
+    for (const auto& m : monitors) {
+        m->refresh();
+        if (!m->has_input()) continue;
+        while (const auto key = m->poll_key()) {
+            if (*key == key::q || *key == key::Q) {
+                std::raise(SIGINT);
+                return;
+            }
+            typed_while_busy_.push_back(*key);
+        }
+    }
+}
+
 // Keys typed into a monitor's window go to take, in the order typed, until it keeps one,
 // which ends the wait. A window outlasts the end of standard input.
 wait_hooks host_input::hooks_for_monitors(const monitor_list& monitors, const key_taker& take,
@@ -30,7 +47,12 @@ wait_hooks host_input::hooks_for_monitors(const monitor_list& monitors, const ke
         hooks.take_turns = true;
         hooks.wake_fd = document->fd;
     }
-    hooks.wake = [&monitors, take, document]() -> std::optional<std::uint16_t> {
+    hooks.wake = [this, &monitors, take, document]() -> std::optional<std::uint16_t> {
+        while (!typed_while_busy_.empty()) {
+            const std::uint16_t key = typed_while_busy_.front();
+            typed_while_busy_.pop_front();
+            if (const auto kept = take(key)) return kept;
+        }
         if (document) document->look();
         for (const auto& m : monitors) {
             m->refresh();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +38,10 @@ public:
     // to take); a key, from either, with the document watched while waiting when it is.
     console_wait read_line(const monitor_list& monitors, const key_taker& take);
     console_wait read_key(const monitor_list& monitors, const std::optional<document_wake>& document);
+    // While the machine is busy (a font being made), the windows' own events: q ends the
+    // run as a break does, and the close button and Ctrl-C are breaks already; other keys
+    // are kept for the next wait, as a keyboard's buffer keeps them.
+    void serve_while_busy(const monitor_list& monitors);
 
 private:
     wait_hooks hooks_for_monitors(const monitor_list& monitors, const key_taker& take,
@@ -44,6 +49,7 @@ private:
 
     std::unique_ptr<break_signals> breaks_;
     platform::console console_;
+    std::deque<std::uint16_t> typed_while_busy_;
 };
 
 }  // namespace platform

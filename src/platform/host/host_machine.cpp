@@ -36,12 +36,8 @@ public:
         : input_(std::move(breaks)),
           display_(settings, std::move(chosen), std::move(snapshots)),
           files_(
-              settings.tex_drive,
-              [this](std::string_view text, bool stays) {
-                  input_.console().show_progress(text);
-                  if (stays) input_.console().keep_progress();
-              },
-              [this] { return display_.shows_graphics(); }),
+              settings.tex_drive, [this](std::string_view text, bool stays) { show_progress(text, stays); },
+              [this] { return display_.shows_graphics(); }, [this] { input_.serve_while_busy(display_.monitors()); }),
           documents_(watch, display_.status_line()),
           exit_(input_.console(), display_) {}
 
@@ -62,16 +58,19 @@ public:
         if (!documents_.pass(message_channel::err, text)) return;
         input_.console().write_err(text);
         display_.echo(text, teletype::controls::messages);
+        exit_.told_message();
     }
     void read_line() override {
         check_break();
         if (documents_.feed_line()) return;
+        display_.end_progress();
         present(true);
         display_.start_line();
         const auto take = [this](std::uint16_t key) { return edit_line(key); };
         console_wait waited = input_.read_line(display_.monitors(), take);
         for (; waited.kind == console_wait::suspend; waited = input_.read_line(display_.monitors(), take)) suspend();
         if (waited.kind != console_wait::done) exit_.run_break();
+        exit_.waited();
         documents_.took_line();
     }
     std::uint16_t read_key_code() override {
@@ -81,6 +80,7 @@ public:
             documents_.reload_when_changed();  // also a change made while the page was drawn
             write_released(documents_.release_held());
         }
+        display_.end_progress();
         display_.show_status(documents_.note());
         present(true);
         std::optional<host_input::document_wake> document;
@@ -88,6 +88,7 @@ public:
         console_wait waited = input_.read_key(display_.monitors(), document);
         for (; waited.kind == console_wait::suspend; waited = input_.read_key(display_.monitors(), document)) suspend();
         if (waited.kind != console_wait::done) exit_.run_break();  // a break, the end of input or of output
+        exit_.waited();
         documents_.took_key(waited.code);
         return waited.code;
     }
@@ -125,10 +126,29 @@ public:
             write_released(after.messages);
             if (after.run_again) documents_.run_again();
         }
+        if (exit_.ends_on_unread_message() && display_.has_window()) stay_on_the_message();
         exit_.end(status);
     }
 
 private:
+    // Which font is being made, on the console (where the line stays when told so), the
+    // text screen and a window's title.
+    void show_progress(std::string_view text, bool stays) {
+        input_.console().show_progress(text);
+        if (stays) input_.console().keep_progress();
+        display_.show_progress(text);
+        present(false);
+    }
+
+    // As a DOS screen stays after a program, the window stays on the text screen with the
+    // message until a key or its close button: started from a launcher, nobody would
+    // read the message otherwise.
+    void stay_on_the_message() {
+        present(false);
+        input_.console().flush();  // the message reaches standard error now, not at the end
+        static_cast<void>(input_.read_key(display_.monitors(), std::nullopt));
+    }
+
     // A monitor that fails ends the program with its message.
     void present(bool before_wait) {
         if (const std::string error = display_.present(before_wait); !error.empty()) exit_.fail(error);

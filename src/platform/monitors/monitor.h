@@ -29,6 +29,9 @@ public:
     // Where the view stands, told before the wait whose picture shows it; for a status
     // line or a title.
     virtual void show_view(const view_hint&) {}
+    // What the machine is busy with meanwhile (a font being made), for a window's title,
+    // until the next show_view.
+    virtual void show_progress(const std::string&) {}
     // Called while the console waits for a key, also after a signal broke the wait: the
     // monitor redraws its last picture if its window changed size meanwhile.
     virtual void refresh() {}

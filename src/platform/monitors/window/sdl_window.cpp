@@ -201,7 +201,8 @@ std::nullptr_t sdl_failure(const char* what, char* error, std::size_t error_size
     return nullptr;
 }
 
-std::unique_ptr<sdl_window> open_window(std::uint32_t phosphor, char* error, std::size_t error_size) {
+std::unique_ptr<sdl_window> open_window(const char* title, std::uint32_t phosphor, char* error,
+                                        std::size_t error_size) {
     // Ctrl-C and SIGTERM stay the console's breaks rather than becoming SDL_QUIT.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // crisp pixels, as on the tube
@@ -212,7 +213,7 @@ std::unique_ptr<sdl_window> open_window(std::uint32_t phosphor, char* error, std
     }
     // Hidden until its renderer exists: an OpenGL renderer destroys the window it is given
     // and makes it anew, and a window shown before would flash and come back as another.
-    SDL_Window* window = SDL_CreateWindow("dvipeek", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+    SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                           window_width, window_height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window == nullptr) return sdl_failure("no window", error, error_size);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
@@ -242,8 +243,9 @@ namespace {
 
 // The C interface's ends: nothing thrown here may unwind into the program, whose runtime
 // is another; noexcept makes any such fault end the process at once.
-dvipeek_window* open_window(std::uint32_t phosphor, char* error, std::size_t error_size) noexcept {
-    auto open = platform::open_window(phosphor, error, error_size);
+dvipeek_window* open_window(const char* title, std::uint32_t phosphor, char* error,
+                            std::size_t error_size) noexcept {
+    auto open = platform::open_window(title, phosphor, error, error_size);
     return open ? new dvipeek_window{std::move(open)} : nullptr;
 }
 void present(dvipeek_window* window, const dvipeek_window_picture* shown) noexcept {

@@ -29,9 +29,9 @@ struct dvipeek_window_event {
 
 struct dvipeek_window_interface {
     uint32_t version;  // dvipeek_window_interface_version as the module was built
-    // The window open and black in the phosphor's colour (0xRRGGBB), or NULL and what went
-    // wrong in error, cut to error_size bytes with its NUL.
-    dvipeek_window* (*open)(uint32_t phosphor, char* error, size_t error_size);
+    // The window open, black and titled (UTF-8), lit pixels to be in the phosphor's colour
+    // (0xRRGGBB); or NULL and what went wrong in error, cut to error_size bytes with its NUL.
+    dvipeek_window* (*open)(const char* title, uint32_t phosphor, char* error, size_t error_size);
     // Shows the picture, which the module copies; it redraws from its copy.
     void (*present)(dvipeek_window* window, const dvipeek_window_picture* shown);
     // What was typed or done to the window since, one at a time: a key, a break (Ctrl-C or

@@ -24,6 +24,9 @@ monitor_choice cannot_open(const std::string& why) {
 
 #ifdef DVIPEEK_WINDOW_MODULE
 
+// The window's title until the view is told.
+constexpr const char* window_name = "dvipeek";
+
 bool absolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
 
 static_assert(DVIPEEK_WINDOW_MODULE_INSTALLED[0] == '/', "the installed module's place is absolute");
@@ -108,11 +111,11 @@ public:
     void release_at_exit() override {}
 
     void show_view(const view_hint& view) override {
-        const std::string title = view_status(view);
-        if (window_ == nullptr || title == title_) return;
-        title_ = title;
-        module_.set_title(window_, title_.c_str());
+        view_title_ = view_status(view);
+        set_title(view_title_);
     }
+    // The progress for as long as it lasts, then the title before it.
+    void show_progress(const std::string& text) override { set_title(text.empty() ? view_title_ : text); }
 
     void release() override {
         if (window_ == nullptr) return;
@@ -121,6 +124,12 @@ public:
     }
 
 private:
+    void set_title(const std::string& title) {
+        if (window_ == nullptr || title == title_) return;
+        title_ = title;
+        module_.set_title(window_, title_.c_str());
+    }
+
     // Closing the window, like Ctrl-C, is a console break: it takes the same way out.
     void console_break() {
         if (!break_raised_) std::raise(SIGINT);
@@ -130,7 +139,8 @@ private:
     const dvipeek_window_interface& module_;
     dvipeek_window* window_;
     picture shown_;
-    std::string title_;
+    std::string title_ = window_name;       // shown now
+    std::string view_title_ = window_name;  // where the view stands, once told
     bool break_raised_ = false;
 };
 
@@ -165,7 +175,7 @@ monitor_choice open_window_monitor(const monitor_surroundings& surroundings) {
     const loaded_module& module = window_module();
     if (module.window == nullptr) return cannot_open(module.error);
     char error[512] = "";
-    dvipeek_window* window = module.window->open(phosphor.colour, error, sizeof error);
+    dvipeek_window* window = module.window->open(window_name, phosphor.colour, error, sizeof error);
     if (window == nullptr) return cannot_open(error);
     return {std::make_unique<module_window_monitor>(*module.window, window), {}};
 }
