@@ -21,8 +21,8 @@ void band_of_dense_page(benchmark::State& state) {
         return state.KeepRunning() ? platform::key::left : platform::key::q;
     });
     const int status = scripted::run_previewer(m, {"-b", "-x", dense_page, bench::document("dense")});
-    if (status != 1 || !m.err.empty() || waits <= band) {
-        state.SkipWithError(("the preview failed: " + m.err).c_str());
+    if (status != 1 || !m.recording.err.empty() || waits <= band) {
+        state.SkipWithError(("the preview failed: " + m.recording.err).c_str());
     }
 }
 BENCHMARK(band_of_dense_page)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
@@ -37,8 +37,8 @@ void whole_dense_document(benchmark::State& state) {
             return platform::key::space;
         });
         const int status = scripted::run_previewer(m, {"-b", bench::document("dense")});
-        if (status != 1 || !m.err.empty()) {
-            state.SkipWithError(("the preview failed: " + m.err).c_str());
+        if (status != 1 || !m.recording.err.empty()) {
+            state.SkipWithError(("the preview failed: " + m.recording.err).c_str());
         }
     }
     state.counters["bands"] = benchmark::Counter(bands, benchmark::Counter::kAvgIterations);
@@ -60,7 +60,8 @@ void replay_to_last_page(benchmark::State& state) {
             return by_space ? platform::key::space : platform::key::enter;
         });
         const int status = scripted::run_previewer(m, {"-b", bench::document("dense")});
-        if (status != 0 || !m.err.empty()) state.SkipWithError(("the replay failed: " + m.err).c_str());
+        if (status != 0 || !m.recording.err.empty())
+            state.SkipWithError(("the replay failed: " + m.recording.err).c_str());
     }
 }
 BENCHMARK(replay_to_last_page)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -39,7 +39,7 @@ std::vector<glyph_to_load> glyphs_in(encoding wanted) {
 void first_use_of_glyphs(benchmark::State& state, encoding wanted, bool reduce) {
     bench::bench_machine m;
     if (!scripted::start_previewer(m, {bench::document("manyfonts")})) {
-        state.SkipWithError(("start-up failed: " + m.err).c_str());
+        state.SkipWithError(("start-up failed: " + m.recording.err).c_str());
         return;
     }
     // Not -s, which would ask for the fonts at screen resolution: the same fonts, unreduced.

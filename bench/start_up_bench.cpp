@@ -15,7 +15,7 @@ void start_up_with_48_fonts(benchmark::State& state) {
         auto m = std::make_unique<bench::bench_machine>();
         state.ResumeTiming();
         if (!scripted::start_previewer(*m, {bench::document("manyfonts")})) {
-            state.SkipWithError(("start-up failed: " + m->err).c_str());
+            state.SkipWithError(("start-up failed: " + m->recording.err).c_str());
             break;
         }
         state.PauseTiming();

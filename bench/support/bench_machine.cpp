@@ -10,12 +10,12 @@ std::string document(const std::string& name) { return documents_dir() + name; }
 
 bench_machine::bench_machine(std::function<std::uint16_t()> keys)
     : scripted_machine(scripted::display::card) {
-    env["FONTDIR"] = documents_dir() + "fonts/";
+    input.env["FONTDIR"] = documents_dir() + "fonts/";
     use_host_files();
     if (keys) {
-        next_key = [keys = std::move(keys)]() -> std::optional<std::uint16_t> { return keys(); };
+        input.next_key = [keys = std::move(keys)]() -> std::optional<std::uint16_t> { return keys(); };
     } else {
-        next_key = []() -> std::optional<std::uint16_t> { return platform::key::q; };
+        input.next_key = []() -> std::optional<std::uint16_t> { return platform::key::q; };
     }
 }
 

@@ -92,7 +92,7 @@ run_outcome run_dvi_input(const std::uint8_t* data, std::size_t size) {
         if (name == dvi_name) return &parts.dvi;
         return carried ? &parts.font : fixture_font(name);
     });
-    m.keys.assign(key_script.begin(), key_script.end());
+    m.input.keys.assign(key_script.begin(), key_script.end());
 
     std::vector<std::string> args = dvi_options(parts.flags, parts.value);
     args.emplace_back(dvi_name);

@@ -23,7 +23,7 @@ options_run parse(test_machine& m, std::vector<const char*> args) {
     program.prog_name = "dvipeek";
     args.insert(args.begin(), "dvipeek");
     const int status = m.run_to_end([&] { parse_options(static_cast<int>(args.size()), args.data()); });
-    return {status, m.out, m.err};
+    return {status, m.recording.out, m.recording.err};
 }
 
 TEST(Options, SettingsFromValues) {
@@ -50,7 +50,7 @@ TEST(Options, SettingsFromValues) {
     };
     for (const auto& r : rows) {
         test_machine m;
-        m.files["doc.dvi"] = {247};
+        m.input.files["doc.dvi"] = {247};
         auto args = r.args;
         args.push_back("doc.dvi");
         const auto run = parse(m, args);
@@ -65,7 +65,7 @@ TEST(Options, SettingsFromValues) {
 
 TEST(Options, FlagsActInOrder) {
     test_machine m;
-    m.files["doc"] = {247};
+    m.input.files["doc"] = {247};
     EXPECT_EQ(parse(m, {"-r", "-p", "-b", "-s", "doc"}).status, -1);
     EXPECT_FALSE(settings.reverse);
     EXPECT_FALSE(settings.use_postamble);
@@ -73,7 +73,7 @@ TEST(Options, FlagsActInOrder) {
     EXPECT_FALSE(settings.revamp_on);
 
     test_machine again;
-    again.files["doc"] = {247};
+    again.input.files["doc"] = {247};
     EXPECT_EQ(parse(again, {"-p", "-R", "doc", "-bp"}).status, -1);
     EXPECT_TRUE(settings.reverse);
     EXPECT_FALSE(settings.use_postamble);
@@ -83,7 +83,7 @@ TEST(Options, FlagsActInOrder) {
 
 TEST(Options, PageListAndItsLimit) {
     test_machine m;
-    m.files["doc"] = {247};
+    m.input.files["doc"] = {247};
     EXPECT_EQ(parse(m, {"-x", "3", "-x", "7", "doc"}).status, -1);
     EXPECT_EQ(settings.page_count, 2);
     EXPECT_EQ(settings.page_list[0], 3);
@@ -97,7 +97,7 @@ TEST(Options, PageListAndItsLimit) {
         twelve.push_back("1");
     }
     test_machine ok;
-    ok.files["doc"] = {247};
+    ok.input.files["doc"] = {247};
     auto args = twelve;
     args.push_back("doc");
     EXPECT_EQ(parse(ok, args).status, -1);
@@ -127,7 +127,7 @@ TEST(Options, FatalValueMessages) {
     };
     for (const auto& r : rows) {
         test_machine m;
-        m.files["doc"] = {247};
+        m.input.files["doc"] = {247};
         const auto run = parse(m, r.args);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, error_text(r.message)) << r.args[0] << " " << r.args[1];
@@ -136,7 +136,7 @@ TEST(Options, FatalValueMessages) {
 
 TEST(Options, IllegalFlagsGoToStandardOutputAsTyped) {
     test_machine m;
-    m.files["doc"] = {247};
+    m.input.files["doc"] = {247};
     const auto run = parse(m, {"-Z", "-", "-q5", "doc"});
     EXPECT_EQ(run.status, -1);
     EXPECT_EQ(run.out, std::string("Z is not a legal flag\n") + std::string(1, '\0') +
@@ -149,12 +149,12 @@ TEST(Options, IllegalFlagTakesNoValue) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "z is not a legal flag\n");
     EXPECT_EQ(run.err, error_text("\ndvipeek: can't find DVI file \"5.dvi\"\n\n"));
-    EXPECT_EQ(m.opened, (std::vector<std::string>{"5", "5.dvi"}));
+    EXPECT_EQ(m.recording.opened, (std::vector<std::string>{"5", "5.dvi"}));
 }
 
 TEST(Options, FileLookupAppendsDvi) {
     test_machine m;
-    m.files["doc.dvi"] = {247, 2};
+    m.input.files["doc.dvi"] = {247, 2};
     EXPECT_EQ(parse(m, {"doc"}).status, -1);
     EXPECT_EQ(settings.dvi_name, "doc.dvi");
     EXPECT_EQ(dvi_input.dvi_file->get(), 247);
@@ -167,13 +167,13 @@ TEST(Options, FileLookupAppendsDvi) {
 
 TEST(Options, LaterFileReplacesEarlierAndMissingLaterOneIsFatal) {
     test_machine m;
-    m.files["a"] = {1};
-    m.files["b"] = {2};
+    m.input.files["a"] = {1};
+    m.input.files["b"] = {2};
     EXPECT_EQ(parse(m, {"a", "b"}).status, -1);
     EXPECT_EQ(dvi_input.dvi_file->get(), 2);
 
     test_machine again;
-    again.files["a"] = {1};
+    again.input.files["a"] = {1};
     EXPECT_EQ(parse(again, {"a", "c"}).status, 1);
 }
 
@@ -186,12 +186,12 @@ TEST(Options, UsageWithoutFile) {
 
 TEST(Options, AreaAndThresholdAsLastArgumentKeepTheirValues) {
     test_machine m;
-    m.files["doc"] = {247};
+    m.input.files["doc"] = {247};
     settings.font_dir = "from-env\\";
     EXPECT_EQ(parse(m, {"-c", "4", "doc", "-c"}).status, -1);
     EXPECT_EQ(settings.revamp_threshold, 4);
     test_machine again;
-    again.files["doc"] = {247};
+    again.input.files["doc"] = {247};
     settings.font_dir = "from-env\\";
     EXPECT_EQ(parse(again, {"-a", "fonts/", "doc", "-a"}).status, -1);
     EXPECT_EQ(settings.font_dir, "fonts/");

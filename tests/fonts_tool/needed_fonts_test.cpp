@@ -45,13 +45,14 @@ void serve_fonts(test_machine& m, const std::string& fonts) {
     for (const auto& entry : fs::recursive_directory_iterator(source_path(fonts))) {
         if (entry.path().extension() != ".pk") continue;
         const std::string dpi = entry.path().parent_path().filename().string();
-        m.files[font_dir + dpi + "\\" + entry.path().filename().string()] = file_bytes(entry.path().string());
+        m.input.files[font_dir + dpi + "\\" + entry.path().filename().string()] =
+            file_bytes(entry.path().string());
     }
 }
 
 std::set<std::string> opened_pk_files(const test_machine& m) {
     std::set<std::string> paths;
-    for (const std::string& name : m.opened) {
+    for (const std::string& name : m.recording.opened) {
         if (name.size() > 3 && name.compare(name.size() - 3, 3, ".pk") == 0) paths.insert(name);
     }
     return paths;
@@ -65,13 +66,13 @@ TEST_P(NamedAsThePreviewerOpensThem, ForEachDocumentAndResolution) {
     ASSERT_EQ(read.error, "");
 
     test_machine m;
-    m.env["FONTDIR"] = font_dir;
-    m.files["doc.dvi"] = file_bytes(source_path(c.dvi));
+    m.input.env["FONTDIR"] = font_dir;
+    m.input.files["doc.dvi"] = file_bytes(source_path(c.dvi));
     serve_fonts(m, c.fonts);
     std::vector<std::string> args = {"doc.dvi"};
     if (c.use == font_use::screen) args.insert(args.begin(), "-s");
     run_program(m, args);
-    EXPECT_EQ(m.err.find("could not be opened"), std::string::npos) << m.err;
+    EXPECT_EQ(m.recording.err.find("could not be opened"), std::string::npos) << m.recording.err;
 
     EXPECT_EQ(listed_paths(read), opened_pk_files(m));
     EXPECT_EQ(read.fonts.size(), c.pk_files);

@@ -20,7 +20,7 @@ void plot_all(const std::set<point>& points) {
 TEST(HercOnCard, DetectsTheCardWithinTheStatusReads) {
     card_test_machine m;
     EXPECT_EQ(herc_detect(), 1);
-    EXPECT_LE(m.status_reads, 4096);
+    EXPECT_LE(m.recording.status_reads, 4096);
 }
 
 TEST(HercOnCard, ShowsWhatHercPlotDrew) {

@@ -68,7 +68,7 @@ TEST(HercPlot, OffTheScreenChangesNothing) {
         herc_plot(x, y, 0);
     }
     EXPECT_EQ(m.memory, before);
-    EXPECT_TRUE(m.port_writes.empty());
+    EXPECT_TRUE(m.recording.port_writes.empty());
 }
 
 TEST(HercPlot, ClearingLeavesTheOtherSevenPixels) {
@@ -100,10 +100,10 @@ TEST(HercDetect, ReadsTheStatusPortUntilBit7IsSet) {
     };
     for (const auto& d : {detection{0, 1, 1}, detection{4095, 1, 4096}, detection{4096, 0, 4096}}) {
         test_machine m;
-        m.status_script.assign(d.clear_reads, 0x7F);  // every bit but 7
-        m.status_script.push_back(0x80);
+        m.input.status_script.assign(d.clear_reads, 0x7F);  // every bit but 7
+        m.input.status_script.push_back(0x80);
         EXPECT_EQ(herc_detect(), d.expected) << d.clear_reads << " clear reads";
-        EXPECT_EQ(m.status_reads, d.reads) << d.clear_reads << " clear reads";
+        EXPECT_EQ(m.recording.status_reads, d.reads) << d.clear_reads << " clear reads";
     }
 }
 
@@ -115,10 +115,10 @@ TEST(HercDetect, ReadsNoStatusWithoutAMonochromeDisplay) {
     for (const auto& e : {equipment_case{0x0030, 1}, equipment_case{0xFFFF, 1}, equipment_case{0x0020, 0},
                           equipment_case{0x0010, 0}, equipment_case{0x0000, 0}, equipment_case{0xFFCF, 0}}) {
         test_machine m;
-        m.equipment = e.word;
+        m.input.equipment = e.word;
         EXPECT_EQ(herc_detect(), e.expected) << std::hex << e.word;
-        EXPECT_EQ(m.status_reads, e.expected) << std::hex << e.word;
-        EXPECT_TRUE(m.port_writes.empty());
+        EXPECT_EQ(m.recording.status_reads, e.expected) << std::hex << e.word;
+        EXPECT_TRUE(m.recording.port_writes.empty());
     }
 }
 
@@ -128,7 +128,7 @@ TEST(HercGraphics, ProgramsTheCardAndClearsBothPages) {
     herc_graphics();
     const auto expected = concat(concat({{config_port, 3}, {mode_port, 0x02}}, crtc_writes(crtc_graphics)),
                                  {{mode_port, 0x02}, {mode_port, 0x0A}});
-    EXPECT_EQ(m.port_writes, expected);
+    EXPECT_EQ(m.recording.port_writes, expected);
     EXPECT_EQ(std::count(m.memory.begin(), m.memory.end(), 0), platform::display_memory_size);
 }
 
@@ -147,7 +147,7 @@ TEST(HercText, ProgramsTheCardAndFillsPage0WithBlankCells) {
     herc_text();
     const auto expected =
         concat(concat({{config_port, 0}, {mode_port, 0x00}}, crtc_writes(crtc_text)), {{mode_port, 0x28}});
-    EXPECT_EQ(m.port_writes, expected);
+    EXPECT_EQ(m.recording.port_writes, expected);
     for (int i = 0; i < page_size; i += 2) {
         ASSERT_EQ(m.memory[i], 0x00) << i;
         ASSERT_EQ(m.memory[i + 1], 0x07) << i + 1;
@@ -160,7 +160,7 @@ TEST(HercClear, EmptiesPage0WithTheDisplayOffAndLeavesPage1) {
     fill_pattern(m.memory);
     const std::vector<std::uint8_t> page_1(m.memory.begin() + page_size, m.memory.end());
     herc_clear();
-    EXPECT_EQ(m.port_writes, (std::vector<port_write>{{mode_port, 0x02}, {mode_port, 0x0A}}));
+    EXPECT_EQ(m.recording.port_writes, (std::vector<port_write>{{mode_port, 0x02}, {mode_port, 0x0A}}));
     EXPECT_EQ(std::count(m.memory.begin(), m.memory.begin() + page_size, 0), page_size);
     EXPECT_TRUE(std::equal(page_1.begin(), page_1.end(), m.memory.begin() + page_size));
 }

@@ -64,7 +64,7 @@ TEST(DamagedPk, DirectoriesThatEndBeforePkPost) {
     for (const row& r : rows) {
         test_machine m;
         EXPECT_EQ(m.run_to_end([&] { define_test_font(m, 1, "bad", r.file); }), 1) << r.what;
-        EXPECT_EQ(m.err, nameless_error_text(r.message)) << r.what;
+        EXPECT_EQ(m.recording.err, nameless_error_text(r.message)) << r.what;
     }
 }
 
@@ -77,7 +77,7 @@ std::string load_error(const pk_char& c) {
         load_glyph(f.glyphs->chars[5]);
     });
     EXPECT_EQ(status, 1);
-    return m.err;
+    return m.recording.err;
 }
 
 pk_char runs(int w, int h, const std::vector<int>& nybbles, int dyn_f = 8) {

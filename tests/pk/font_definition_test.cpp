@@ -20,12 +20,12 @@ const std::vector<std::uint8_t> one_glyph = pk_font({glyph_char(65, {"*"})});
 // PK file asked for.
 font_entry& define_from(test_machine& m, std::int32_t s, std::int32_t d, const std::string& area,
                         const std::string& name, const std::string& expected_path) {
-    m.files[expected_path] = one_glyph;
+    m.input.files[expected_path] = one_glyph;
     auto bytes = fnt_def_rest(0x01020304, s, d, area, name);
     bytes.push_back(0x8C);
     dvi_input.dvi_file = platform::memory_stream(bytes);
     const int status = m.run_to_end([] { define_font(4); });
-    EXPECT_EQ(status, -1) << m.err;
+    EXPECT_EQ(status, -1) << m.recording.err;
     return *fonts.cur_font;
 }
 
@@ -115,7 +115,8 @@ TEST(FontDefinition, SizesWithoutAUsableRatioGiveAResolutionThatIsNoFile) {
         test_machine m;
         dvi_input.dvi_file = platform::memory_stream(fnt_def_rest(0, r.s, r.d, "", "x"));
         EXPECT_EQ(m.run_to_end([] { define_font(1); }), 1);
-        EXPECT_EQ(m.err, nameless_error_text(std::string("PK file ") + r.path + " could not be opened"));
+        EXPECT_EQ(m.recording.err,
+                  nameless_error_text(std::string("PK file ") + r.path + " could not be opened"));
     }
 }
 

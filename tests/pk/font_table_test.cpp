@@ -65,7 +65,7 @@ TEST(FontTable, SelectingAnUndefinedFontEndsTheProgramWithItsNumber) {
         font_numbered(5);
         font_numbered(65541);
         EXPECT_EQ(m.run_to_end([&] { select_font(r.k); }), 1);
-        EXPECT_EQ(m.err, nameless_error_text(r.message));
+        EXPECT_EQ(m.recording.err, nameless_error_text(r.message));
     }
 }
 

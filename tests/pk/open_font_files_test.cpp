@@ -54,7 +54,7 @@ TEST(OpenFontFiles, TheActiveFontsFileIsLeftAsItIs) {
     EXPECT_EQ(pk_files.pk_stream->tell(), 5);
     EXPECT_EQ(pk_files.open_font_table[0].use_count, 1);
     EXPECT_EQ(pk_files.pk_font, &f);
-    EXPECT_EQ(m.opened.size(), 1u);
+    EXPECT_EQ(m.recording.opened.size(), 1u);
 }
 
 TEST(OpenFontFiles, AFileMadeActiveAgainCountsOnceMoreAndStandsAtItsStart) {
@@ -72,7 +72,7 @@ TEST(OpenFontFiles, AFileMadeActiveAgainCountsOnceMoreAndStandsAtItsStart) {
     EXPECT_EQ(pk_files.pk_stream->tell(), 0);
     activate(b);
     EXPECT_EQ(pk_files.pk_stream->tell(), 0);
-    EXPECT_EQ(m.opened.size(), 2u);  // nothing reopened
+    EXPECT_EQ(m.recording.opened.size(), 2u);  // nothing reopened
 }
 
 TEST(OpenFontFiles, TwentyFilesStayOpenAndTheTwentyFirstTakesTheFirstEntry) {
@@ -126,11 +126,11 @@ TEST(OpenFontFiles, AClosedFontIsReopenedWhenOneOfItsGlyphsIsNeeded) {
     settings.revamp_on = false;
     const auto f = define_fonts(m, 21);
     ASSERT_EQ(f[0]->pk_stream, nullptr);
-    m.opened.clear();
+    m.recording.opened.clear();
     fonts.cur_font = f[0];
     char_entry& glyph = f[0]->glyphs->chars[1];
     ASSERT_EQ(load_glyph(glyph), 1);
-    EXPECT_EQ(m.opened, std::vector<std::string>{pk_path_of("f1")});
+    EXPECT_EQ(m.recording.opened, std::vector<std::string>{pk_path_of("f1")});
     EXPECT_EQ(entry_of(*f[0]), 1);  // all counts are 1 again: the lowest entry goes
     EXPECT_EQ(f[20]->pk_stream, nullptr);
     EXPECT_EQ(pk_files.open_font_table[0].use_count, 1);
@@ -142,14 +142,14 @@ TEST(OpenFontFiles, FontNamesWithADirectoryOrDriveAreNotOpened) {
     for (const std::string name : {"../secret", "sub/cmr10", "sub\\cmr10", "c:cmr10", "x:"}) {
         test_machine m;
         const std::string path = pk_path_of(name);
-        m.files[path] = file_of_font(1);
+        m.input.files[path] = file_of_font(1);
         const int status = m.run_to_end([&] {
             dvi_input.dvi_file = platform::memory_stream(fnt_def_rest(0, ten_points, ten_points, "", name));
             define_font(1);
         });
         EXPECT_EQ(status, 1) << name;
-        EXPECT_EQ(m.err, nameless_error_text("PK file " + path + " could not be opened")) << name;
-        EXPECT_TRUE(m.opened.empty()) << name;
+        EXPECT_EQ(m.recording.err, nameless_error_text("PK file " + path + " could not be opened")) << name;
+        EXPECT_TRUE(m.recording.opened.empty()) << name;
     }
 }
 
@@ -163,8 +163,8 @@ TEST(OpenFontFiles, ControlsInANameShowAsQuestionMarksInItsMessage) {
         define_font(3);
     });
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(m.err, nameless_error_text("PK file d:\\tex\\fonts\\pk\\240\\cm?r10??.pk could not be opened"));
-    EXPECT_EQ(m.opened, std::vector<std::string>{pk_path_of(name)});
+    EXPECT_EQ(m.recording.err, nameless_error_text("PK file d:\\tex\\fonts\\pk\\240\\cm?r10??.pk could not be opened"));
+    EXPECT_EQ(m.recording.opened, std::vector<std::string>{pk_path_of(name)});
 }
 
 TEST(OpenFontFiles, AnOpenFileOfNoFontIsReported) {
@@ -175,7 +175,8 @@ TEST(OpenFontFiles, AnOpenFileOfNoFontIsReported) {
     const int status = m.run_to_end([&] { define_test_font(m, 21, "f21", file_of_font(21)); });
     EXPECT_EQ(status, 1);
     const auto id = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(orphan));
-    EXPECT_EQ(m.err, nameless_error_text(format_text("Open file %x not in font entry list.\n", id)));
+    EXPECT_EQ(m.recording.err,
+              nameless_error_text(format_text("Open file %x not in font entry list.\n", id)));
 }
 
 TEST(OpenFontFiles, AFileThatCannotBeOpenedEndsTheProgram) {
@@ -185,7 +186,8 @@ TEST(OpenFontFiles, AFileThatCannotBeOpenedEndsTheProgram) {
         define_font(3);
     });
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(m.err, nameless_error_text("PK file d:\\tex\\fonts\\pk\\240\\cmr10.pk could not be opened"));
+    EXPECT_EQ(m.recording.err,
+              nameless_error_text("PK file d:\\tex\\fonts\\pk\\240\\cmr10.pk could not be opened"));
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST(PkDirectory, EachHeaderFormFillsItsEntryAndStepsOverTheRaster) {
         expect_entry(f, r.e, w.raster_starts[0]);
         expect_entry(f, {66, 1, 2, 3, 4, 5, 0, 655360}, w.raster_starts[1]);
         EXPECT_EQ(pk_files.pk_stream->tell(), static_cast<std::int32_t>(w.bytes.size()));
-        EXPECT_EQ(m.err, "");
+        EXPECT_EQ(m.recording.err, "");
     }
 }
 
@@ -183,7 +183,7 @@ TEST(PkDirectory, ChecksumsMustAgreeWhenBothAreGiven) {
             EXPECT_EQ(fonts.cur_font->glyphs->chars[1].width, 1);
         } else {
             EXPECT_EQ(status, 1);
-            EXPECT_EQ(m.err, nameless_error_text(r.message));
+            EXPECT_EQ(m.recording.err, nameless_error_text(r.message));
         }
     }
 }
@@ -194,7 +194,7 @@ TEST(PkDirectory, UnequalResolutionsAreReportedAndTheCharactersStillRead) {
     w.pre(0, pk_ppp_240, pk_ppp_240 / 2).packet(char_with(1, 1, 1, 0, 0, 14, false, 0));
     w.packet(char_with(2, 2, 2, 0, 0, 14, false, 0)).post();
     const font_entry& f = define_test_font(m, 1, "aspect", w.bytes);
-    EXPECT_EQ(m.err, "d:\\tex\\fonts\\pk\\240\\aspect.pk\n");
+    EXPECT_EQ(m.recording.err, "d:\\tex\\fonts\\pk\\240\\aspect.pk\n");
     EXPECT_EQ(f.glyphs->chars[1].width, 1);
     EXPECT_EQ(f.glyphs->chars[2].width, 2);
 }
@@ -213,7 +213,7 @@ TEST(PkDirectory, AFileMustBeginWithPkPreAndTheIdentification) {
     for (const row& r : rows) {
         test_machine m;
         EXPECT_EQ(m.run_to_end([&] { define_test_font(m, 1, "id", r.start); }), 1);
-        EXPECT_EQ(m.err, nameless_error_text(r.message));
+        EXPECT_EQ(m.recording.err, nameless_error_text(r.message));
     }
 }
 

@@ -22,7 +22,7 @@ std::string pk_path_of(const std::string& name) {
 
 font_entry& define_test_font(test_machine& m, std::int32_t k, const std::string& name,
                              const std::vector<std::uint8_t>& pk, std::uint32_t c) {
-    m.files[pk_path_of(name)] = pk;
+    m.input.files[pk_path_of(name)] = pk;
     dvi_input.dvi_file = platform::memory_stream(fnt_def_rest(c, ten_points, ten_points, "", name));
     define_font(k);
     return *fonts.cur_font;

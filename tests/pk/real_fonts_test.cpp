@@ -138,7 +138,7 @@ TEST_P(RealFonts, EveryGlyphDecodesAsPktypeListsIt) {
     test_machine m;
     settings.revamp_on = false;
     settings.font_dir = "fonts\\";
-    m.files["fonts\\" + std::to_string(dpi) + "\\" + name + ".pk"] = read_file(base + ".pk");
+    m.input.files["fonts\\" + std::to_string(dpi) + "\\" + name + ".pk"] = read_file(base + ".pk");
     // At screen resolution 120 a ratio s / d of dpi / 120 asks for the file of that dpi.
     const std::int32_t s = ten_points * dpi / 120;
     dvi_input.dvi_file = platform::memory_stream(fnt_def_rest(expected.checksum, s, ten_points, "", name));
@@ -166,7 +166,7 @@ TEST_P(RealFonts, EveryGlyphDecodesAsPktypeListsIt) {
                   glyph_bytes(g.rows))
             << "fill bits of code " << g.code;
     }
-    EXPECT_EQ(m.err, "");
+    EXPECT_EQ(m.recording.err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Metafont, RealFonts,
@@ -183,7 +183,7 @@ TEST(RealFonts256, AccentedCapitalsAndPlainLettersKeepTheirOwnGlyphs) {
     const listing expected = read_listing(base + ".pktype.txt");
     test_machine m;
     settings.revamp_on = false;
-    m.files[pk_path_of("ecrm1000")] = read_file(base + ".pk");
+    m.input.files[pk_path_of("ecrm1000")] = read_file(base + ".pk");
     dvi_input.dvi_file = platform::memory_stream(fnt_def_rest(0, ten_points, ten_points, "", "ecrm1000"));
     define_font(1);
     font_entry& font = *fonts.cur_font;

@@ -38,14 +38,15 @@ outcome run_page(const std::function<void(dvi_writer&)>& body, std::vector<std::
     body(w);
     w.eop().post();
     test_machine m;
-    m.env["FONTDIR"] = "fonts/";
-    m.files["doc.dvi"] = w.bytes;
-    m.files["fonts/120\\test.pk"] = test_font();
-    m.files["fonts/240\\test.pk"] = test_font();
-    m.keys = {'q'};
+    m.input.env["FONTDIR"] = "fonts/";
+    m.input.files["doc.dvi"] = w.bytes;
+    m.input.files["fonts/120\\test.pk"] = test_font();
+    m.input.files["fonts/240\\test.pk"] = test_font();
+    m.input.keys = {'q'};
     args.push_back("doc");
     const int status = run_program(m, args);
-    return {status, m.err, m.frames.empty() ? std::vector<std::uint8_t>{} : m.frames[0]};
+    return {status, m.recording.err,
+            m.recording.frames.empty() ? std::vector<std::uint8_t>{} : m.recording.frames[0]};
 }
 
 int lit_count(const std::vector<std::uint8_t>& frame) {

@@ -28,11 +28,11 @@ struct outcome {
 
 outcome run(std::vector<std::uint8_t> dvi, std::vector<std::string> args = {}) {
     test_machine m;
-    m.files["doc.dvi"] = std::move(dvi);
-    m.keys = {13, 13, 13};
+    m.input.files["doc.dvi"] = std::move(dvi);
+    m.input.keys = {13, 13, 13};
     args.push_back("doc");
     const int status = run_program(m, args);
-    return {status, m.err, m.frames};
+    return {status, m.recording.err, m.recording.frames};
 }
 
 TEST(Interpreter, FatalCommands) {

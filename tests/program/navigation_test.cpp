@@ -56,11 +56,11 @@ struct session {
 session run(const std::vector<std::uint8_t>& dvi, std::vector<std::uint16_t> keys,
             std::vector<std::string> args = {}) {
     test_machine m;
-    m.files["doc.dvi"] = dvi;
-    m.keys.assign(keys.begin(), keys.end());
+    m.input.files["doc.dvi"] = dvi;
+    m.input.keys.assign(keys.begin(), keys.end());
     args.push_back("doc");
-    session s{run_program(m, args), {}, m.out};
-    for (const auto& f : m.frames) s.views.push_back(view_of(f));
+    session s{run_program(m, args), {}, m.recording.out};
+    for (const auto& f : m.recording.frames) s.views.push_back(view_of(f));
     return s;
 }
 
@@ -112,20 +112,23 @@ TEST(Navigation, KeysInFileOrder) {
 // picture shows, and nothing else comes of it.
 TEST(Navigation, TheViewToldBeforeEachWaitIsTheOneShown) {
     test_machine m;
-    m.files["doc.dvi"] = document({7, 8, 9});
+    m.input.files["doc.dvi"] = document({7, 8, 9});
     using namespace platform::key;
-    m.keys = {space, up, enter, right, space, left, backspace};
+    m.input.keys = {space, up, enter, right, space, left, backspace};
     EXPECT_EQ(run_program(m, {"doc"}), 1);
     const auto told = [](std::int16_t page, int band, bool shifted) {
         return platform::view_hint{"doc.dvi", page, band, shifted, page - 6, 3};
     };
-    EXPECT_EQ(m.views, (std::vector<platform::view_hint>{
-                           told(7, 1, false), told(7, 2, false), told(7, 1, false), told(8, 1, false),
-                           told(8, 1, true), told(8, 2, true), told(8, 2, false), told(7, 1, false)}));
-    ASSERT_EQ(m.frames.size(), m.views.size());
-    for (std::size_t i = 0; i < m.views.size(); ++i) {
-        if (m.views[i].shifted) continue;  // the short rules are off the screen then
-        EXPECT_EQ(view_of(m.frames[i]), (v{m.views[i].band - 1, m.views[i].page})) << "wait " << i;
+    EXPECT_EQ(m.recording.views,
+              (std::vector<platform::view_hint>{told(7, 1, false), told(7, 2, false), told(7, 1, false),
+                                                told(8, 1, false), told(8, 1, true), told(8, 2, true),
+                                                told(8, 2, false), told(7, 1, false)}));
+    ASSERT_EQ(m.recording.frames.size(), m.recording.views.size());
+    for (std::size_t i = 0; i < m.recording.views.size(); ++i) {
+        if (m.recording.views[i].shifted) continue;  // the short rules are off the screen then
+        EXPECT_EQ(view_of(m.recording.frames[i]),
+                  (v{m.recording.views[i].band - 1, m.recording.views[i].page}))
+            << "wait " << i;
     }
 }
 
@@ -159,13 +162,13 @@ TEST(Navigation, ThePlaceToldIsThePagesPlaceInTheFile) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         test_machine m;
-        m.files["doc.dvi"] = doc;
-        m.keys.assign(r.keys.begin(), r.keys.end());
+        m.input.files["doc.dvi"] = doc;
+        m.input.keys.assign(r.keys.begin(), r.keys.end());
         auto args = r.args;
         args.push_back("doc");
         EXPECT_EQ(run_program(m, args), 1);
         std::vector<std::pair<int, int>> places;
-        for (const auto& v : m.views) {
+        for (const auto& v : m.recording.views) {
             places.emplace_back(v.place, v.pages);
             EXPECT_EQ(v.page, 10 * v.place) << "place " << v.place;
         }
@@ -266,23 +269,23 @@ TEST(Navigation, RightArrowShiftsTheViewUntilLeft) {
     };
     for (const auto& r : {row{{}, 460}, row{{"-h", "0.5"}, 640}, row{{"-h", "9"}, -1}}) {
         test_machine m;
-        m.files["doc.dvi"] = doc;
-        m.keys = {platform::key::right, platform::key::enter, platform::key::left};
+        m.input.files["doc.dvi"] = doc;
+        m.input.keys = {platform::key::right, platform::key::enter, platform::key::left};
         auto args = r.args;
         args.push_back("doc");
         run_program(m, args);
-        ASSERT_EQ(m.frames.size(), 4u);
+        ASSERT_EQ(m.recording.frames.size(), 4u);
         auto first_lit = [&](const std::vector<std::uint8_t>& f) {
             for (int x = 0; x < 720; ++x) {
                 if (frame_lit(f, x, 71)) return x;
             }
             return -1;
         };
-        EXPECT_EQ(first_lit(m.frames[0]), 700);
-        EXPECT_EQ(lit_in_row(m.frames[0], 71), 20);         // columns 700 to 719
-        EXPECT_EQ(first_lit(m.frames[1]), r.first_column);  // the same band, shifted
-        EXPECT_EQ(first_lit(m.frames[2]), r.first_column);  // the shift stays on the next page
-        EXPECT_EQ(first_lit(m.frames[3]), 700);             // until Left
+        EXPECT_EQ(first_lit(m.recording.frames[0]), 700);
+        EXPECT_EQ(lit_in_row(m.recording.frames[0], 71), 20);         // columns 700 to 719
+        EXPECT_EQ(first_lit(m.recording.frames[1]), r.first_column);  // the same band, shifted
+        EXPECT_EQ(first_lit(m.recording.frames[2]), r.first_column);  // the shift stays on the next page
+        EXPECT_EQ(first_lit(m.recording.frames[3]), 700);             // until Left
     }
 }
 
@@ -324,22 +327,22 @@ TEST(Navigation, DamagedBackPointersInReverseOrderEndWithAMessage) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         test_machine m;
-        m.files["doc.dvi"] = r.dvi;
-        m.keys.assign({platform::key::enter, platform::key::enter, platform::key::enter});
+        m.input.files["doc.dvi"] = r.dvi;
+        m.input.keys.assign({platform::key::enter, platform::key::enter, platform::key::enter});
         EXPECT_EQ(run_program(m, {"-r", "doc"}), 1);
         std::vector<view> views;
-        for (const auto& f : m.frames) views.push_back(view_of(f));
+        for (const auto& f : m.recording.frames) views.push_back(view_of(f));
         EXPECT_EQ(views, r.views);
-        EXPECT_EQ(m.err, r.bad_pointer
-                             ? "\ndvipeek: Err-- Bad back pointer " + std::to_string(*r.bad_pointer) +
-                                   " in DVI file: it does not lead to an earlier page\n\n"
-                             : std::string());
+        EXPECT_EQ(m.recording.err, r.bad_pointer ? "\ndvipeek: Err-- Bad back pointer " +
+                                                       std::to_string(*r.bad_pointer) +
+                                                       " in DVI file: it does not lead to an earlier page\n\n"
+                                                 : std::string());
     }
     // Pages not selected are left through their pointers too.
     test_machine m;
-    m.files["doc.dvi"] = with_pointer(page_2_pointer, second);
+    m.input.files["doc.dvi"] = with_pointer(page_2_pointer, second);
     EXPECT_EQ(run_program(m, {"-r", "-x", "7", "doc"}), 1);
-    EXPECT_NE(m.err.find("Bad back pointer"), std::string::npos) << m.err;
+    EXPECT_NE(m.recording.err.find("Bad back pointer"), std::string::npos) << m.recording.err;
 }
 
 }  // namespace

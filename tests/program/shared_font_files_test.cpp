@@ -52,17 +52,17 @@ run_result run(int count, std::vector<std::uint8_t> same, std::vector<dvi_font_d
     }
     w.eop().post();
     test_machine m;
-    m.env["FONTDIR"] = "fonts/";
-    m.files["doc.dvi"] = w.bytes;
-    m.files["fonts/240\\same.pk"] = std::move(same);
-    m.files["fonts/240\\other.pk"] = font_file();
-    m.keys = {'q'};
+    m.input.env["FONTDIR"] = "fonts/";
+    m.input.files["doc.dvi"] = w.bytes;
+    m.input.files["fonts/240\\same.pk"] = std::move(same);
+    m.input.files["fonts/240\\other.pk"] = font_file();
+    m.input.keys = {'q'};
     run_result r{run_program(m, {"-b", "doc"}),
-                 m.err,
-                 m.opened,
+                 m.recording.err,
+                 m.recording.opened,
                  {},
                  fonts.bitmaps.size(),
-                 m.frames.empty() ? std::vector<std::uint8_t>{} : m.frames[0],
+                 m.recording.frames.empty() ? std::vector<std::uint8_t>{} : m.recording.frames[0],
                  {}};
     for (int i = 0; i < pk_files.open_font_count; ++i)
         r.use_counts.push_back(pk_files.open_font_table[i].use_count);

@@ -31,13 +31,13 @@ struct outcome {
 outcome run(std::vector<std::uint8_t> dvi, std::vector<std::string> args = {},
             std::uint16_t equipment = 0x30) {
     test_machine m;
-    m.files["doc.dvi"] = std::move(dvi);
-    m.equipment = equipment;
+    m.input.files["doc.dvi"] = std::move(dvi);
+    m.input.equipment = equipment;
     args.push_back("doc");
     const int status = run_program(m, args);
     bool graphics = false;
-    for (const auto& w : m.port_writes) graphics |= (w == port_write{config_port, config_graphics});
-    return {status, m.out, m.err, m.lines_read, graphics};
+    for (const auto& w : m.recording.port_writes) graphics |= (w == port_write{config_port, config_graphics});
+    return {status, m.recording.out, m.recording.err, m.recording.lines_read, graphics};
 }
 
 TEST(Postamble, TrailerAndPostambleChecks) {
@@ -123,7 +123,7 @@ struct windowed_machine : test_machine {
     std::int64_t length = 0;
     int loads = 0;
     std::unique_ptr<platform::stream> open_file(const std::string& dos_name) override {
-        opened.push_back(dos_name);
+        recording.opened.push_back(dos_name);
         if (dos_name != "doc.dvi") return nullptr;
         return std::make_unique<windowed_file>(dvi, length, loads);
     }
@@ -135,8 +135,8 @@ TEST(Postamble, ALongTrailerIsReadAWindowAtATime) {
         m.dvi = one_page().post(10, 1000, trailer).bytes;
         m.length = static_cast<std::int64_t>(m.dvi.size());
         EXPECT_EQ(run_program(m, {"doc"}), 1);
-        EXPECT_EQ(m.err, "") << trailer;
-        EXPECT_EQ(m.lines_read, 1) << trailer;
+        EXPECT_EQ(m.recording.err, "") << trailer;
+        EXPECT_EQ(m.recording.lines_read, 1) << trailer;
         // A few windows for the preamble, the postamble and the page, and the trailer once.
         EXPECT_LE(m.loads, 8 + trailer / 16384) << trailer;
     }
@@ -167,8 +167,8 @@ TEST(Postamble, AFileTooLongForThirtyTwoBitPointersIsABadEnd) {
         auto args = r.args;
         args.push_back("doc");
         EXPECT_EQ(run_program(m, args), 1);
-        EXPECT_EQ(m.err, r.err) << r.length;
-        EXPECT_EQ(m.lines_read, r.err.empty() ? 1 : 0) << r.length;
+        EXPECT_EQ(m.recording.err, r.err) << r.length;
+        EXPECT_EQ(m.recording.lines_read, r.err.empty() ? 1 : 0) << r.length;
     }
 }
 
@@ -237,13 +237,13 @@ TEST(StartUp, FontDirectoryFromTheEnvironment) {
         dvi_writer w;
         w.pre().bop(1).eop().define(font10(0, "cmr10")).post();
         test_machine m;
-        m.env = r.env;
-        m.files["doc.dvi"] = w.bytes;
+        m.input.env = r.env;
+        m.input.files["doc.dvi"] = w.bytes;
         auto args = r.args;
         args.push_back("doc");
         EXPECT_EQ(run_program(m, args), 1);
-        EXPECT_EQ(m.opened.back(), r.opened);
-        EXPECT_EQ(m.err, error_text("PK file " + r.opened + " could not be opened"));
+        EXPECT_EQ(m.recording.opened.back(), r.opened);
+        EXPECT_EQ(m.recording.err, error_text("PK file " + r.opened + " could not be opened"));
     }
 }
 

@@ -17,7 +17,8 @@ TEST(Units, UnusableUnitsEndWithAMessage) {
     for (auto [num, den] : {std::pair{0, 473628672}, {25400000, 0}, {-25400000, 473628672}}) {
         test_machine m;
         EXPECT_EQ(m.run_to_end([&] { conversion_factor(num, den, 120); }), 1);
-        EXPECT_NE(m.err.find("cannot be converted to pixels"), std::string::npos) << m.err;
+        EXPECT_NE(m.recording.err.find("cannot be converted to pixels"), std::string::npos)
+            << m.recording.err;
     }
 }
 

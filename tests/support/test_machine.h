@@ -17,8 +17,8 @@ using scripted::program_ended;
 class test_machine : public scripted::scripted_machine {
 public:
     explicit test_machine(scripted::display shown = scripted::display::plain) : scripted_machine(shown) {
-        record_ports = true;
-        record_frames = true;
+        input.record_ports = true;
+        input.record_frames = true;
     }
 
     // Runs f, which must end the program; returns its exit status (-1 if it returned).

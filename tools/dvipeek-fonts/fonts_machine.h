@@ -6,14 +6,15 @@
 #pragma once
 
 #include "driver/scripted_machine.h"
+#include "platform/host/host_process.h"
 
 namespace dvipeek_fonts {
 
 class fonts_machine : public scripted::scripted_machine {
 public:
     fonts_machine() : scripted_machine(scripted::display::plain, scripted::console::silent) {
-        equipment = 0;
-        use_host_environment();
+        input.equipment = 0;
+        input.lookup = platform::process_environment;
         use_host_files();
     }
 };

@@ -8,9 +8,10 @@
 #include "dvipeek-fonts/fonts_machine.h"
 #include "dvipeek-fonts/needed_fonts.h"
 #include "platform/console/printable_text.h"
-#include "platform/stream.h"
 #include "platform/files/tex_drive.h"
+#include "platform/host/host_process.h"
 #include "platform/host/host_settings.h"
+#include "platform/stream.h"
 
 namespace dvipeek_fonts {
 
@@ -27,13 +28,13 @@ std::string font_dir_for(const fonts_request& request) {
         return dir;
     }
     if (request.area) return *request.area;
-    return font_dir_from(scripted::host_environment(font_dir_variable));
+    return font_dir_from(platform::process_environment(font_dir_variable));
 }
 
 // The previewer puts nothing between the font directory and the resolution.
 void warn_of_a_run_together_prefix(const fonts_request& request, std::ostream& err) {
     if (request.make_dir) return;
-    const auto variable = scripted::host_environment(font_dir_variable);
+    const auto variable = platform::process_environment(font_dir_variable);
     const bool from_variable = !request.area && variable && !variable->empty();
     if (!request.area && !from_variable) return;
     const std::string dir = request.area ? *request.area : *variable;
@@ -74,7 +75,7 @@ private:
         ++counts_.missing;
     }
     bool present(const needed_font& font) {
-        const auto file = platform::host_file_for(font.pk_path, scripted::host_environment,
+        const auto file = platform::host_file_for(font.pk_path, platform::process_environment,
                                                   tex_drive_on_ ? &tex_ : nullptr, false);
         return file && platform::open_host_file(file->path) != nullptr;
     }
@@ -108,7 +109,7 @@ void font_run::handle(const needed_font& font) {
         report("missing", font);
         missing_on_tex_drive_ =
             missing_on_tex_drive_ ||
-            (tex_drive_on_ && platform::on_tex_drive(font.pk_path, scripted::host_environment));
+            (tex_drive_on_ && platform::on_tex_drive(font.pk_path, platform::process_environment));
         ++counts_.missing;
         return;
     }
@@ -178,7 +179,7 @@ int run_fonts_tool(int argc, char** argv, std::ostream& out, std::ostream& err) 
         case request_kind::run: break;
     }
     const platform::tex_drive_setting tex_drive =
-        platform::read_tex_drive_setting(scripted::host_environment);
+        platform::read_tex_drive_setting(platform::process_environment);
     if (!tex_drive.error.empty()) {
         err << tool_name << ": " << platform::printable_field(tex_drive.error) << '\n';
         return trouble;
