@@ -79,7 +79,12 @@ private:
     struct sigaction by_default = {};
     by_default.sa_handler = SIG_DFL;
     sigemptyset(&by_default.sa_mask);
-    for (const int number : break_signal_numbers) sigaction(number, &by_default, nullptr);
+    // The program's handlers are not the child's; a signal ignored (nohup's SIGHUP) stays so.
+    for (const int number : break_signal_numbers) {
+        struct sigaction before = {};
+        sigaction(number, nullptr, &before);
+        if (before.sa_handler != SIG_IGN) sigaction(number, &by_default, nullptr);
+    }
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
