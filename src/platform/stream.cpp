@@ -93,7 +93,10 @@ std::unique_ptr<stream> open_host_file(const std::string& host_path) {
     // Without blocking, so that a FIFO or a device cannot hold the open for ever; only a
     // regular file is kept, and reading a regular file never blocks.
     const int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return nullptr;
+    return fd < 0 ? nullptr : host_file_stream(fd);
+}
+
+std::unique_ptr<stream> host_file_stream(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);

@@ -54,5 +54,8 @@ std::unique_ptr<stream> memory_stream(std::vector<std::uint8_t> bytes);
 // A stream over a host file; none when it cannot be opened for reading or is no regular
 // file (a directory, a FIFO, a device).
 std::unique_ptr<stream> open_host_file(const std::string& host_path);
+// A stream over an open host file, which the stream closes; none, and the file closed, when
+// it is no regular file.
+std::unique_ptr<stream> host_file_stream(int fd);
 
 }  // namespace platform

@@ -166,4 +166,16 @@ TEST_F(WatchedPreview, AutoWatchesOnlyForAMonitorThatAPersonLooksAt) {
     EXPECT_EQ(frames(), 6);
 }
 
+TEST(WatchedDocument, OneTooLongForTheProgramIsRefusedAsUnwatchedAndNotCopied) {
+    const scratch_directory dir;
+    const std::string doc = dir.file("long.dvi");
+    std::ofstream(doc, std::ios::binary) << fixture("pages");
+    fs::resize_file(doc, std::uintmax_t{1} << 31);  // sparse: past what 32-bit positions tell
+    const auto unwatched = run_dvipeek({doc}, "\n", {{"FONTDIR", fonts}, {"DVIPEEK_WATCH", "off"}});
+    const auto watched = run_dvipeek({doc}, "\n", {{"FONTDIR", fonts}, {"DVIPEEK_WATCH", "on"}});
+    EXPECT_NE(unwatched.err.find("Bad end of DVI file"), std::string::npos) << unwatched.err;
+    EXPECT_EQ(watched.err, unwatched.err);
+    EXPECT_EQ(watched.status, unwatched.status);
+}
+
 }  // namespace

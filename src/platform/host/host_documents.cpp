@@ -6,8 +6,18 @@
 
 namespace platform {
 
+namespace {
+
+// Where the copies of the document go when its own directory takes none.
+std::string scratch_directory() {
+    const auto chosen = process_environment("TMPDIR");
+    return chosen && !chosen->empty() && chosen->front() == '/' ? *chosen : "/tmp";
+}
+
+}  // namespace
+
 host_documents::host_documents(bool watch, bool status_line) : status_line_(status_line) {
-    if (watch) reload_.emplace();
+    if (watch) reload_.emplace(scratch_directory());
 }
 
 std::unique_ptr<stream> host_documents::open(const std::string& dos_name) {

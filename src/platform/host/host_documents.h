@@ -20,6 +20,7 @@ namespace platform {
 // last change. Outside the class, whose default member values clang lets a member's
 // construction use only once the class is complete.
 struct document_reload_parts {
+    explicit document_reload_parts(std::string scratch_directory) : document(std::move(scratch_directory)) {}
     document_watch document;
     input_replay input;
     bool on_previous_copy = false;  // the new copy would not preview: the one before it runs
