@@ -27,7 +27,7 @@ bool sets_a_rule(std::int32_t command) { return command == dvi_op::set_rule || c
 std::int64_t drawing_meter::font_cost(const font_entry& font) {
     const auto known = font_costs_.find(&font);
     if (known != font_costs_.end()) return known->second;
-    // Before their first use the entries hold the unreduced sizes, the larger ones.
+    // The directory's sizes, unreduced: the larger ones.
     std::int64_t largest = 0;
     for (const char_entry& c : font.glyphs->chars) {
         if (c.raster_ref == no_raster) continue;

@@ -190,7 +190,7 @@ void save(const registers& r) {
 // A character of the current font set: drawn where it lies in the band, and h advanced
 // by its width.
 [[gnu::always_inline]] inline void set_char_from(registers& r, std::int32_t code) {
-    const char_entry* glyph = drawn_before(r.font, code);
+    const glyph_image* glyph = drawn_before(r.font, code);
     if (glyph == nullptr) {
         r = set_char_first_time(r, code);
         return;

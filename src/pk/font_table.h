@@ -25,22 +25,31 @@ constexpr std::size_t bitmap_bytes(std::uint16_t width, std::uint16_t height) {
     return bitmap_row_bytes(width) * height;
 }
 
-struct char_entry {
-    std::uint16_t width = 0;               // columns of the glyph's raster
-    std::uint16_t height = 0;              // rows of the glyph's raster
-    std::int16_t x_offset = 0;             // PK hoff: the leftmost column is drawn at hh - x_offset
-    std::int16_t y_offset = 0;             // PK voff: the top row is drawn y_offset rows above vv
-    std::uint8_t dyn_f = 0;                // 0 to 13 run-length packing, 14 a plain bitmap
-    std::uint8_t turn_on = 0;              // 1 when the first run is black
-    std::uint8_t* small_raster = nullptr;  // reduced by revamp, only when revamp_on
-    std::uint8_t* raster = nullptr;        // decoded at the PK file's resolution
-    std::uint8_t loaded = 0;               // 1 once load_glyph has decoded the glyph
-    // Where the raster starts in the PK file, or no_raster. The position stays after
-    // loading; `bitmap` then takes over the second role: the bitmap to draw, small_raster
-    // when revamp_on is set, else raster.
-    std::int32_t raster_ref = no_raster;
+// A glyph as it is drawn: its bitmap and the metrics that go with it.
+struct glyph_image {
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+    std::int16_t x_offset = 0;  // the leftmost column is drawn at hh - x_offset
+    std::int16_t y_offset = 0;  // the top row is drawn y_offset rows above vv
     const std::uint8_t* bitmap = nullptr;
-    std::int32_t tfm = 0;  // the width as a fix_word of the design size
+};
+
+// What the PK directory says of a character, and the glyph made from it on first use.
+struct char_entry {
+    std::uint16_t width = 0;              // columns of the glyph's raster
+    std::uint16_t height = 0;             // rows of the glyph's raster
+    std::int16_t x_offset = 0;            // PK hoff: the leftmost column is drawn at hh - x_offset
+    std::int16_t y_offset = 0;            // PK voff: the top row is drawn y_offset rows above vv
+    std::uint8_t dyn_f = 0;               // 0 to 13 run-length packing, 14 a plain bitmap
+    std::uint8_t turn_on = 0;             // 1 when the first run is black
+    std::int32_t raster_ref = no_raster;  // where the raster starts in the PK file
+    std::int32_t tfm = 0;                 // the width as a fix_word of the design size
+
+    // Made by load_glyph, which sets `loaded`.
+    std::uint8_t loaded = 0;
+    std::uint8_t* raster = nullptr;        // decoded at the PK file's resolution
+    std::uint8_t* small_raster = nullptr;  // reduced by revamp, only when revamp_on
+    glyph_image image;                     // the one to draw: small_raster with the reduced metrics, or raster
 };
 
 // A PK file's character directory and its glyphs, decoded once whichever of the file's

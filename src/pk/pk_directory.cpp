@@ -5,7 +5,6 @@
 #include "common/byte_input.h"
 #include "common/program.h"
 #include "pk/font_table.h"
-#include "pk/glyph_raster.h"
 #include "pk/number_conversion.h"
 #include "pk/open_font_files.h"
 #include "platform/machine.h"
@@ -122,21 +121,19 @@ void read_packet(platform::stream& s, int flag, pk_glyphs& glyphs) {
 
 }  // namespace
 
-void skip_pk_specials() {
-    platform::stream& s = *pk_files.pk_stream;
-    std::int16_t& byte = pk_decoding.pk_byte;
-    do {
-        byte = static_cast<std::int16_t>(s.get());
+int skip_pk_specials(platform::stream& s) {
+    for (;;) {
+        const int byte = s.get();
         if (byte >= pk_xxx1 && byte < pk_yyy) {
             // The whole special is stepped over, whatever its length.
             const auto length = static_cast<std::uint32_t>(read_unsigned(s, byte - pk_xxx1 + 1));
             step_over(s, length);
         } else if (byte == pk_yyy) {
             read_unsigned(s, 4);
-        } else if (byte == pk_post) {
-            return;
+        } else if (byte == pk_post || byte < pk_xxx1) {
+            return byte;
         }
-    } while (byte >= pk_xxx1);
+    }
 }
 
 void read_pk_directory() {
@@ -154,8 +151,7 @@ void read_pk_directory() {
     check_preamble(font, glyphs);
     font.glyphs = &glyphs;
     for (;;) {
-        skip_pk_specials();
-        const int flag = pk_decoding.pk_byte;
+        const int flag = skip_pk_specials(s);
         if (flag == pk_post) return;
         if (flag < 0) ends_before_post();
         read_packet(s, flag, glyphs);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/stream.h"
+
 inline constexpr int pk_pre = 247;
 inline constexpr int pk_id = 89;
 inline constexpr int pk_xxx1 = 240;  // to pk_xxx4 = 243
@@ -17,6 +19,6 @@ inline constexpr int pk_no_op = 246;
 // checked, and cur_font shares its glyphs.
 void read_pk_directory();
 
-// Reads commands until a flag byte (below 240) or pk_post, left in pk_byte; the end of
-// the file leaves -1 there.
-void skip_pk_specials();
+// Reads commands until a flag byte (below 240) or pk_post and gives it; -1 at the end of
+// the file.
+int skip_pk_specials(platform::stream& s);

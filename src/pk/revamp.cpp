@@ -6,7 +6,6 @@
 
 #include "common/program.h"
 #include "common/settings.h"
-#include "pk/glyph_raster.h"
 #include "pk/open_font_files.h"
 
 namespace {
@@ -45,7 +44,7 @@ bool pixel_set(const std::uint8_t* bitmap, std::size_t row_bytes, int i, int j) 
 
 }  // namespace
 
-void revamp(char_entry& glyph) {
+glyph_image revamp(char_entry& glyph, int code) {
     const int w = glyph.width;
     const int h = glyph.height;
     const int new_width = (w + 1) / 2;
@@ -53,7 +52,7 @@ void revamp(char_entry& glyph) {
     const std::size_t cells = static_cast<std::size_t>(new_width) * g.height;
     if (cells > max_reduced_cells) {
         error_exit_with("PK file %s: char %d of %d by %d pixels is too large to reduce",
-                        active_pk_path().c_str(), pk_decoding.char_code, w, h);
+                        active_pk_path().c_str(), code, w, h);
     }
 
     std::unique_ptr<std::uint16_t[]> counts(new (std::nothrow) std::uint16_t[cells]());
@@ -83,9 +82,7 @@ void revamp(char_entry& glyph) {
         }
     }
 
-    glyph.width = reduced_width;
-    glyph.height = reduced_height;
-    glyph.x_offset = static_cast<std::int16_t>((glyph.x_offset + 1) / 2);
-    glyph.y_offset = static_cast<std::int16_t>(g.y_offset);
     glyph.small_raster = reduced;
+    return {reduced_width, reduced_height, static_cast<std::int16_t>((glyph.x_offset + 1) / 2),
+            static_cast<std::int16_t>(g.y_offset), reduced};
 }

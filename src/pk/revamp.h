@@ -9,5 +9,6 @@
 // Largest reduced glyph: its counters and bitmap are sized in 16 bits.
 inline constexpr std::size_t max_reduced_cells = 32767;
 
-// Makes the entry's small_raster from its raster and gives the entry the reduced metrics.
-void revamp(char_entry& glyph);
+// Makes the entry's small_raster from its raster, and gives it with the reduced metrics;
+// code names the character in messages.
+glyph_image revamp(char_entry& glyph, int code);

@@ -24,31 +24,32 @@ int rule_pixels(std::int32_t size, std::uint32_t per_pixel) {
 }
 
 // The checks and the decoding of a character's first use, kept out of set_char's way.
-[[gnu::noinline]] char_entry& first_use(std::int16_t code) {
+[[gnu::noinline]] const glyph_image& first_use(std::int16_t code) {
     // Before the page selects a font there is no font to take the character from.
     if (fonts.cur_font == nullptr) error_exit_with("Char %d set before any font was selected", code);
     if (code < 0 || code >= char_count) char_not_found(code);
     font_entry& font = *fonts.cur_font;
-    char_entry& glyph = font.glyphs->chars[code];
+    char_entry& entry = font.glyphs->chars[code];
     // Not drawn before by this definition (drawn_before said so): its first use still makes
     // the font's file active, even where another definition of the file decoded the glyph.
-    if (load_glyph(glyph) == 0) char_not_found(code);
+    const glyph_image* glyph = load_glyph(entry);
+    if (glyph == nullptr) char_not_found(code);
     font.used.set(code);
-    font.advance[code] = tfm_width(font, glyph);
-    return glyph;
+    font.advance[code] = tfm_width(font, entry);
+    return *glyph;
 }
 
 }  // namespace
 
 void set_char(std::int16_t code, bool advance) {
-    const char_entry* ready = drawn_before(fonts.cur_font, code);
-    const char_entry& glyph = ready != nullptr ? *ready : first_use(code);
+    const glyph_image* ready = drawn_before(fonts.cur_font, code);
+    const glyph_image& glyph = ready != nullptr ? *ready : first_use(code);
     std::int32_t hh = pos.hh;
     draw_and_advance(glyph, fonts.cur_font->advance[code], pos.h, hh, pos.vv, pos.h_per_pixel, advance);
     pos.hh = static_cast<std::int16_t>(hh);
 }
 
-void draw_glyph_at(const char_entry& glyph, int hh, int vv) {
+void draw_glyph_at(const glyph_image& glyph, int hh, int vv) {
     const int top = vv + rows_above_origin - glyph.y_offset - pos.view_top;
     const int left = hh - glyph.x_offset - pos.view_left;
     const auto bytes_per_row = static_cast<int>(bitmap_row_bytes(glyph.width));

@@ -35,7 +35,7 @@ TEST(FontTable, NewRecordsGoToTheHeadWithEveryCharEmpty) {
         EXPECT_EQ(c.loaded, 0);
         EXPECT_EQ(c.raster_ref, -1);
         EXPECT_EQ(c.tfm, 0);
-        EXPECT_EQ(c.bitmap, nullptr);
+        EXPECT_EQ(c.image.bitmap, nullptr);
     }
 }
 

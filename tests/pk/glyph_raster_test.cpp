@@ -17,16 +17,13 @@ namespace {
 
 using rows_t = std::vector<std::string>;
 
-// Makes the nybbles the active PK stream, as a raster being decoded.
+// A decoder of the nybbles, as of a raster.
 struct nybble_source {
     std::unique_ptr<platform::stream> stream;
-    nybble_source(const std::vector<int>& nybbles, int dyn_f) {
-        stream = platform::memory_stream(nybble_raster(nybbles));
-        pk_files.pk_stream = stream.get();
-        pk_decoding.pk_bits_left = 0;
-        pk_decoding.repeat_count = 0;
-        pk_decoding.dyn_f = static_cast<std::int16_t>(dyn_f);
-    }
+    pk_decoder decoder;
+    nybble_source(const std::vector<int>& nybbles, int dyn_f)
+        : stream(platform::memory_stream(nybble_raster(nybbles))),
+          decoder{*stream, static_cast<std::int16_t>(dyn_f)} {}
 };
 
 TEST(GlyphRaster, PackedNumbersTakeOneTwoOrManyNybbles) {
@@ -58,9 +55,9 @@ TEST(GlyphRaster, PackedNumbersTakeOneTwoOrManyNybbles) {
         auto nybbles = r.nybbles;
         nybbles.push_back(7);  // shows where the number ends
         nybble_source source(nybbles, r.dyn_f);
-        EXPECT_EQ(packed_number(), r.value) << "dyn_f " << r.dyn_f;
-        EXPECT_EQ(next_nybble(), 7) << "dyn_f " << r.dyn_f << ", value " << r.value;
-        EXPECT_EQ(pk_decoding.repeat_count, 0);
+        EXPECT_EQ(packed_number(source.decoder), r.value) << "dyn_f " << r.dyn_f;
+        EXPECT_EQ(next_nybble(source.decoder), 7) << "dyn_f " << r.dyn_f << ", value " << r.value;
+        EXPECT_EQ(source.decoder.repeat_count, 0);
     }
 }
 
@@ -78,8 +75,8 @@ TEST(GlyphRaster, RepeatCountsComeBeforeTheNumberTheyPrecede) {
     for (const row& r : rows) {
         test_machine m;
         nybble_source source(r.nybbles, 8);
-        EXPECT_EQ(packed_number(), r.value);
-        EXPECT_EQ(pk_decoding.repeat_count, r.repeat_count);
+        EXPECT_EQ(packed_number(source.decoder), r.value);
+        EXPECT_EQ(source.decoder.repeat_count, r.repeat_count);
     }
 }
 
@@ -88,7 +85,7 @@ char_entry& loaded_glyph(test_machine& m, const std::vector<pk_char>& chars, int
     settings.revamp_on = false;
     font_entry& f = define_test_font(m, 1, "glyphs", pk_font(chars));
     char_entry& g = f.glyphs->chars[cc];
-    EXPECT_EQ(load_glyph(g), 1);
+    EXPECT_EQ(load_glyph(g), &g.image);
     return g;
 }
 
@@ -109,7 +106,7 @@ TEST(GlyphRaster, RunsWithARepeatCountDecodeRowByRow) {
     const char_entry& g = loaded_glyph(m, {raw_char(7, 10, false, 10, 4, {0x2F, 0x62, 0xAA})}, 7);
     const std::vector<std::uint8_t> expected = {0x3F, 0x00, 0x3F, 0x00, 0xFF, 0xC0, 0x00, 0x00};
     EXPECT_EQ(std::vector<std::uint8_t>(g.raster, g.raster + 8), expected);
-    EXPECT_EQ(g.bitmap, g.raster);
+    EXPECT_EQ(g.image.bitmap, g.raster);
     EXPECT_EQ(g.loaded, 1);
 }
 
@@ -179,9 +176,9 @@ TEST(GlyphRaster, AnEmptyGlyphReadsNoRaster) {
         settings.revamp_on = false;
         font_entry& f = define_test_font(m, 1, "empty", w.bytes);
         char_entry& g = f.glyphs->chars[1];
-        EXPECT_EQ(load_glyph(g), 1);
+        EXPECT_EQ(load_glyph(g), &g.image);
         EXPECT_EQ(g.loaded, 1);
-        EXPECT_NE(g.bitmap, nullptr);
+        EXPECT_NE(g.image.bitmap, nullptr);
         EXPECT_EQ(pk_files.pk_stream->tell(), w.raster_starts[0]);
     }
 }
@@ -191,9 +188,9 @@ TEST(GlyphRaster, ACodeTheFileLacksLoadsNothing) {
     font_entry& f = define_test_font(m, 1, "lacks", pk_font({glyph_char(1, {"*"})}));
     const std::int32_t position = pk_files.pk_stream->tell();
     fonts.cur_font = &f;
-    EXPECT_EQ(load_glyph(f.glyphs->chars[2]), 0);
+    EXPECT_EQ(load_glyph(f.glyphs->chars[2]), nullptr);
     EXPECT_EQ(f.glyphs->chars[2].loaded, 0);
-    EXPECT_EQ(f.glyphs->chars[2].bitmap, nullptr);
+    EXPECT_EQ(f.glyphs->chars[2].image.bitmap, nullptr);
     EXPECT_EQ(f.glyphs->chars[2].raster_ref, no_raster);
     EXPECT_EQ(pk_files.pk_stream->tell(), position);
 }
@@ -205,12 +202,12 @@ TEST(GlyphRaster, LoadingAGlyphOfAnotherFontMakesItsFileActive) {
     font_entry& b = define_test_font(m, 2, "b", pk_font({glyph_char(1, {".*", "*."})}));
     ASSERT_EQ(pk_files.pk_font, &b);
     fonts.cur_font = &a;
-    ASSERT_EQ(load_glyph(a.glyphs->chars[1]), 1);
+    ASSERT_NE(load_glyph(a.glyphs->chars[1]), nullptr);
     EXPECT_EQ(pk_files.pk_font, &a);
     EXPECT_EQ(pk_files.pk_stream, a.pk_stream);
     EXPECT_EQ(glyph_rows(a.glyphs->chars[1].raster, 2, 2), (rows_t{"*.", ".*"}));
     fonts.cur_font = &b;
-    ASSERT_EQ(load_glyph(b.glyphs->chars[1]), 1);
+    ASSERT_NE(load_glyph(b.glyphs->chars[1]), nullptr);
     EXPECT_EQ(glyph_rows(b.glyphs->chars[1].raster, 2, 2), (rows_t{".*", "*."}));
 }
 
@@ -219,13 +216,18 @@ TEST(GlyphRaster, WithRevampOnTheReducedGlyphIsTheOneToDraw) {
     const rows_t shape = {"**..", "*...", "....", "..**"};
     font_entry& f = define_test_font(m, 1, "reduced", pk_font({glyph_char(3, shape, 14, 1, 2)}));
     char_entry& g = f.glyphs->chars[3];
-    ASSERT_EQ(load_glyph(g), 1);
-    EXPECT_EQ(g.bitmap, g.small_raster);
+    ASSERT_EQ(load_glyph(g), &g.image);
+    EXPECT_EQ(g.image.bitmap, g.small_raster);
     EXPECT_EQ(glyph_rows(g.raster, 4, 4), shape);  // the decoded glyph is kept as it was
-    EXPECT_EQ(g.width, 2);
-    EXPECT_EQ(g.height, 2);
+    EXPECT_EQ(g.image.width, 2);
+    EXPECT_EQ(g.image.height, 2);
+    EXPECT_EQ(g.image.x_offset, 1);
+    EXPECT_EQ(g.image.y_offset, 1);
+    // What the directory says stays as it said it.
+    EXPECT_EQ(g.width, 4);
+    EXPECT_EQ(g.height, 4);
     EXPECT_EQ(g.x_offset, 1);
-    EXPECT_EQ(g.y_offset, 1);
+    EXPECT_EQ(g.y_offset, 2);
     EXPECT_EQ(glyph_rows(g.small_raster, 2, 2), (rows_t{"*.", ".*"}));
 }
 

@@ -129,7 +129,7 @@ TEST(OpenFontFiles, AClosedFontIsReopenedWhenOneOfItsGlyphsIsNeeded) {
     m.recording.opened.clear();
     fonts.cur_font = f[0];
     char_entry& glyph = f[0]->glyphs->chars[1];
-    ASSERT_EQ(load_glyph(glyph), 1);
+    ASSERT_NE(load_glyph(glyph), nullptr);
     EXPECT_EQ(m.recording.opened, std::vector<std::string>{pk_path_of("f1")});
     EXPECT_EQ(entry_of(*f[0]), 1);  // all counts are 1 again: the lowest entry goes
     EXPECT_EQ(f[20]->pk_stream, nullptr);

@@ -160,7 +160,7 @@ TEST_P(RealFonts, EveryGlyphDecodesAsPktypeListsIt) {
         EXPECT_EQ(c.dyn_f, g.dyn_f) << "code " << g.code;
         EXPECT_EQ(tfm_width(font, c), static_cast<std::int32_t>(g.tfm * (s / 1048576.0)))
             << "code " << g.code;
-        ASSERT_EQ(load_glyph(c), 1) << "code " << g.code;
+        ASSERT_NE(load_glyph(c), nullptr) << "code " << g.code;
         EXPECT_EQ(glyph_rows(c.raster, c.width, c.height), g.rows) << "code " << g.code;
         EXPECT_EQ(std::vector<std::uint8_t>(c.raster, c.raster + bitmap_bytes(c.width, c.height)),
                   glyph_bytes(g.rows))
@@ -195,8 +195,8 @@ TEST(RealFonts256, AccentedCapitalsAndPlainLettersKeepTheirOwnGlyphs) {
     }
     ASSERT_TRUE(a && a_grave);
     ASSERT_NE(a->rows, a_grave->rows);
-    ASSERT_EQ(load_glyph(font.glyphs->chars['A']), 1);
-    ASSERT_EQ(load_glyph(font.glyphs->chars[192]), 1);
+    ASSERT_NE(load_glyph(font.glyphs->chars['A']), nullptr);
+    ASSERT_NE(load_glyph(font.glyphs->chars[192]), nullptr);
     EXPECT_EQ(glyph_rows(font.glyphs->chars['A'].raster, a->width, a->height), a->rows);
     EXPECT_EQ(glyph_rows(font.glyphs->chars[192].raster, a_grave->width, a_grave->height), a_grave->rows);
 }

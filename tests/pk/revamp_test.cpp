@@ -21,7 +21,8 @@ struct glyph_source {
     std::int16_t x_offset, y_offset;
 };
 
-char_entry reduced(const glyph_source& source, std::vector<std::uint8_t>& bitmap, int threshold) {
+// The reduced glyph; its bitmap is the entry's small_raster.
+glyph_image reduced(const glyph_source& source, std::vector<std::uint8_t>& bitmap, int threshold) {
     bitmap = glyph_bytes(source.rows);
     char_entry g;
     g.width = static_cast<std::uint16_t>(source.rows.empty() ? 0 : source.rows.front().size());
@@ -30,8 +31,9 @@ char_entry reduced(const glyph_source& source, std::vector<std::uint8_t>& bitmap
     g.y_offset = source.y_offset;
     g.raster = bitmap.data();
     settings.revamp_threshold = static_cast<std::int16_t>(threshold);
-    revamp(g);
-    return g;
+    const glyph_image image = revamp(g, 'A');
+    EXPECT_EQ(image.bitmap, g.small_raster);
+    return image;
 }
 
 // The black source pixels counted in each reduced cell, found as the highest threshold
@@ -40,8 +42,8 @@ std::vector<int> counts_of(const glyph_source& source) {
     std::vector<int> counts;
     for (int threshold = 1; threshold <= 6; ++threshold) {
         std::vector<std::uint8_t> bitmap;
-        const char_entry g = reduced(source, bitmap, threshold);
-        const rows_t rows = glyph_rows(g.small_raster, g.width, g.height);
+        const glyph_image g = reduced(source, bitmap, threshold);
+        const rows_t rows = glyph_rows(g.bitmap, g.width, g.height);
         counts.resize(static_cast<std::size_t>(g.width) * g.height);
         for (std::size_t cell = 0; cell < counts.size(); ++cell) {
             if (rows[cell / g.width][cell % g.width] == '*') counts[cell] = threshold;
@@ -69,7 +71,7 @@ TEST(Revamp, TheReferenceRowBeginsAGroupOfThreeRows) {
     for (const row& r : rows) {
         test_machine m;
         std::vector<std::uint8_t> bitmap;
-        const char_entry g = reduced(r.source, bitmap, 2);
+        const glyph_image g = reduced(r.source, bitmap, 2);
         EXPECT_EQ(g.width, r.width) << "y_offset " << r.source.y_offset;
         EXPECT_EQ(g.height, r.height) << "y_offset " << r.source.y_offset;
         EXPECT_EQ(g.y_offset, r.y_offset) << "y_offset " << r.source.y_offset;
@@ -88,8 +90,8 @@ TEST(Revamp, TheThresholdDecidesWhichCellsAreBlack) {
                          row{3, {0x80, 0x00}}, row{4, {0x00, 0x00}}}) {
         test_machine m;
         std::vector<std::uint8_t> bitmap;
-        const char_entry g = reduced(source, bitmap, r.threshold);
-        EXPECT_EQ(std::vector<std::uint8_t>(g.small_raster, g.small_raster + 2), r.bytes)
+        const glyph_image g = reduced(source, bitmap, r.threshold);
+        EXPECT_EQ(std::vector<std::uint8_t>(g.bitmap, g.bitmap + 2), r.bytes)
             << "threshold " << r.threshold;
     }
 }
@@ -97,8 +99,8 @@ TEST(Revamp, TheThresholdDecidesWhichCellsAreBlack) {
 TEST(Revamp, ThresholdZeroBlackensTheWholeReducedBox) {
     test_machine m;
     std::vector<std::uint8_t> bitmap;
-    const char_entry g = reduced({{"....", "....", "...."}, 0, -6}, bitmap, 0);
-    EXPECT_EQ(glyph_rows(g.small_raster, g.width, g.height), (rows_t{"**", "**", "**"}));
+    const glyph_image g = reduced({{"....", "....", "...."}, 0, -6}, bitmap, 0);
+    EXPECT_EQ(glyph_rows(g.bitmap, g.width, g.height), (rows_t{"**", "**", "**"}));
 }
 
 TEST(Revamp, OffsetsAcrossAreHalvedRoundingUp) {
@@ -115,20 +117,20 @@ TEST(Revamp, OffsetsAcrossAreHalvedRoundingUp) {
 TEST(Revamp, AnEmptyGlyphGivesAnEmptyReducedGlyph) {
     test_machine m;
     std::vector<std::uint8_t> bitmap;
-    const char_entry g = reduced({{}, 3, 0}, bitmap, 2);
+    const glyph_image g = reduced({{}, 3, 0}, bitmap, 2);
     EXPECT_EQ(g.width, 0);
     EXPECT_EQ(g.height, 0);
-    EXPECT_NE(g.small_raster, nullptr);
+    EXPECT_NE(g.bitmap, nullptr);
 }
 
 TEST(Revamp, TheReducedGlyphOfAWideBlackBarIsBlackToItsLastColumn) {
     test_machine m;
     std::vector<std::uint8_t> bitmap;
-    const char_entry g =
+    const glyph_image g =
         reduced({{std::string(19, '*'), std::string(19, '*'), std::string(19, '*')}, 0, 3}, bitmap, 2);
     ASSERT_EQ(g.width, 10);
-    EXPECT_EQ(g.small_raster[0], 0xFF);
-    EXPECT_EQ(g.small_raster[1], 0xC0);  // the fill bits after column 10 stay clear
+    EXPECT_EQ(g.bitmap[0], 0xFF);
+    EXPECT_EQ(g.bitmap[1], 0xC0);  // the fill bits after column 10 stay clear
 }
 
 }  // namespace

@@ -24,18 +24,18 @@ namespace {
 enum class edge { none, left, right, top, bottom, top_left, bottom_right };
 
 struct test_glyph {
-    char_entry entry;
+    glyph_image image;
     std::vector<std::uint8_t> bits;
 };
 
 // Black, white or a mixture, so that a glyph clears what one before it set.
 test_glyph random_glyph(std::mt19937& random, int width, int height) {
     test_glyph g;
-    g.entry.width = static_cast<std::uint16_t>(width);
-    g.entry.height = static_cast<std::uint16_t>(height);
-    g.entry.x_offset = static_cast<std::int16_t>(random() % 41) - 20;
-    g.entry.y_offset = static_cast<std::int16_t>(random() % 41) - 20;
-    const std::size_t row_bytes = bitmap_row_bytes(g.entry.width);
+    g.image.width = static_cast<std::uint16_t>(width);
+    g.image.height = static_cast<std::uint16_t>(height);
+    g.image.x_offset = static_cast<std::int16_t>(random() % 41) - 20;
+    g.image.y_offset = static_cast<std::int16_t>(random() % 41) - 20;
+    const std::size_t row_bytes = bitmap_row_bytes(g.image.width);
     g.bits.assign(row_bytes * height, 0);
     const unsigned kind = random() % 4;
     for (int r = 0; r < height; ++r) {
@@ -44,12 +44,12 @@ test_glyph random_glyph(std::mt19937& random, int width, int height) {
             if (black) g.bits[r * row_bytes + i / 8] |= static_cast<std::uint8_t>(0x80u >> (i % 8));
         }
     }
-    g.entry.bitmap = g.bits.data();
+    g.image.bitmap = g.bits.data();
     return g;
 }
 
 bool bit_of(const test_glyph& g, int row, int column) {
-    const std::size_t row_bytes = bitmap_row_bytes(g.entry.width);
+    const std::size_t row_bytes = bitmap_row_bytes(g.image.width);
     return (g.bits[row * row_bytes + column / 8] >> (7 - column % 8)) & 1;
 }
 
@@ -109,10 +109,10 @@ TEST(GlyphPlotting, ByBytesLeavesMemoryAsPixelByPixel) {
                     const test_glyph g = random_glyph(random, w, h);
                     const int left = at.left + (n == 0 ? 0 : static_cast<int>(random() % 17) - 8);
                     const int top = at.top + (n == 0 ? 0 : static_cast<int>(random() % 17) - 8);
-                    const int hh = left + g.entry.x_offset + pos.view_left;
-                    const int vv = top - rows_above_origin + g.entry.y_offset + pos.view_top;
+                    const int hh = left + g.image.x_offset + pos.view_left;
+                    const int vv = top - rows_above_origin + g.image.y_offset + pos.view_top;
 
-                    draw_glyph_at(g.entry, hh, vv);
+                    draw_glyph_at(g.image, hh, vv);
                     const std::vector<std::uint8_t> by_block(memory, memory + memory_bytes);
                     std::memcpy(memory, by_pixel.data(), memory_bytes);
                     for (int r = 0; r < h; ++r) {
