@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh fuzz
 seconds=${1:-60}
 workers=${2:-1}
-targets=${FUZZ_TARGETS:-dvi pk}
+targets=${FUZZ_TARGETS:-dvi pk font_files}
 dir=build-fuzz
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON

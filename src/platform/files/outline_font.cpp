@@ -180,7 +180,9 @@ outline_pk render_outline_font(const outline_font& font, int dpi) {
         const FT_UInt index = glyph_index(face.get(), font, code);
         if (index == 0 || FT_Load_Glyph(face.get(), index, FT_LOAD_NO_HINTING | FT_LOAD_TARGET_MONO) != 0 ||
             FT_Render_Glyph(face.get()->glyph, FT_RENDER_MODE_MONO) != 0) {
-            made.missing.push_back(glyph_named(font, code));
+            std::string name = glyph_named(font, code);
+            if (std::find(made.missing.begin(), made.missing.end(), name) == made.missing.end())
+                made.missing.push_back(std::move(name));
             continue;
         }
         append_glyph(made.bytes, code, metrics, design_pixels, cut_to_ink(face.get()->glyph));

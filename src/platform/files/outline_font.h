@@ -25,7 +25,7 @@ struct outline_font {
 struct outline_pk {
     std::vector<std::uint8_t> bytes;   // the PK file; empty when it could not be made
     std::size_t glyphs = 0;            // the characters in it
-    std::vector<std::string> missing;  // glyphs of the TFM's characters that the outline lacks
+    std::vector<std::string> missing;  // glyphs of the TFM's characters that the outline lacks, each once
     std::string problem;               // why there is no PK file
 };
 

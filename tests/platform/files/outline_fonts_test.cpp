@@ -244,11 +244,12 @@ protected:
             GTEST_SKIP() << "dvipeek was built without kpathsea or FreeType";
         for (const char* variable : {"T1FONTS", "ENCFONTS", "TFMFONTS"})
             setenv(variable, (work.path().string() + ":").c_str(), 1);
+        setenv("TEXFONTMAPS", work.path().string().c_str(), 1);  // only the test's own maps
         if (!search.find_file("cmr10.pfb", platform::tex_file_kind::type1))
             GTEST_SKIP() << "the AMS Type 1 fonts are not installed (Debian's texlive-fonts-recommended)";
     }
     void TearDown() override {
-        for (const char* variable : {"T1FONTS", "ENCFONTS", "TFMFONTS"}) unsetenv(variable);
+        for (const char* variable : {"T1FONTS", "ENCFONTS", "TFMFONTS", "TEXFONTMAPS"}) unsetenv(variable);
     }
 
     void write(const std::string& name, const std::string& text) { std::ofstream(work.file(name)) << text; }
@@ -301,7 +302,33 @@ TEST_F(OutlineFontsFromBadFiles, AGlyphTheOutlineLacksLeavesOnlyItsCharacterOut)
     EXPECT_FALSE(pk.glyphs.contains('A'));
     EXPECT_TRUE(pk.glyphs.contains('B') && pk.glyphs.contains('C'));
     EXPECT_EQ(pk.glyphs.size(), 2u) << "the other codes are .notdef";
-    EXPECT_NE(std::find(made.missing.begin(), made.missing.end(), "nosuchglyph"), made.missing.end());
+    EXPECT_EQ(made.missing, (std::vector<std::string>{".notdef", "nosuchglyph"})) << "each name once";
+}
+
+TEST_F(OutlineFontsFromBadFiles, PdftexMapComesFirstAndPsfontsMapServesWhereItIsMissing) {
+    const std::vector<std::uint8_t> cmr10 =
+        file_bytes(*search.find_file("cmr10", platform::tex_file_kind::tfm));
+    write("testfont.tfm", std::string(cmr10.begin(), cmr10.end()));  // a font with no Metafont source
+    write("psfonts.map", "testfont TestFont \" 1.5 ExtendFont \" <cmr10.pfb\n");
+    {
+        platform::kpathsea_search from_psfonts;
+        platform::outline_fonts fonts(from_psfonts);
+        const auto line = fonts.line_for("testfont");
+        ASSERT_TRUE(line);
+        EXPECT_DOUBLE_EQ(line->extend, 1.5);
+        const read_pk_font pk = read_pk(fonts.render(*line, 240).bytes);
+        const read_pk_font upright = read_pk(fonts.render({"testfont", "cmr10.pfb", "", 0, 1}, 240).bytes);
+        ASSERT_TRUE(pk.glyphs.contains('M') && upright.glyphs.contains('M'));
+        EXPECT_NEAR(pk.glyphs.at('M').w, 1.5 * upright.glyphs.at('M').w, 2) << "extended across";
+        EXPECT_EQ(pk.glyphs.at('M').h, upright.glyphs.at('M').h);
+        EXPECT_FALSE(fonts.line_for("cmr10")) << "a font with a Metafont source is mktexpk's";
+    }
+    write("pdftex.map", "testfont TestFont <cmr10.pfb\n");
+    platform::kpathsea_search from_pdftex;
+    platform::outline_fonts fonts(from_pdftex);
+    const auto line = fonts.line_for("testfont");
+    ASSERT_TRUE(line);
+    EXPECT_DOUBLE_EQ(line->extend, 1);
 }
 
 }  // namespace
