@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "e2e/terminal_tmux.h"
+#include "e2e/tex_documents.h"
 #include "fonts_tool/fonts_tool_support.h"
 #include "platform/files/tex_drive.h"
 #include "support/child_process.h"
@@ -21,9 +22,6 @@ using namespace test_support;
 namespace {
 
 namespace fs = std::filesystem;
-
-// Enter at the prompt, then Space for the middle band and Space for the bottom band.
-const std::string three_bands = "\n  ";
 
 const char* const plain_document =
     "\\font\\big=cmr10 scaled \\magstep1\n"
@@ -46,70 +44,8 @@ const char* const latin_modern_document =
     "Latin Modern: \\textbf{bold}, \\emph{italic}, ``quotes'' and \\'accents.\n"
     "\\end{document}\n";
 
-const char* const times_document =
-    "\\documentclass{article}\n"
-    "\\usepackage{mathptmx}\n"
-    "\\begin{document}\n"
-    "Times, in a virtual font.\n"
-    "\\end{document}\n";
-
-int lit_pixels(const platform::picture& picture) {
-    int lit = 0;
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) lit += picture.lit(x, y);
-    }
-    return lit;
-}
-
-class TexDrive : public testing::Test {
+class TexDrive : public tex_documents {
 protected:
-    void SetUp() override {
-        if (!platform::tex_drive::built_in()) GTEST_SKIP() << "dvipeek was built without kpathsea";
-        if (!tex_installed() || !tool_found("latex")) {
-            GTEST_SKIP()
-                << "tex, latex and mktexpk are not on PATH: these tests need a TeX installation "
-                   "(Debian's texlive-base, texlive-latex-base, lmodern, which tools/install-deps.sh "
-                   "installs)";
-        }
-    }
-
-    // The document typeset in the scratch directory by plain TeX or LaTeX.
-    std::string typeset(const std::string& name, const std::string& engine, const std::string& source) {
-        std::ofstream(work.file(name + ".tex")) << source;
-        const process_run run = run_process({engine, "-interaction=nonstopmode", name + ".tex"},
-                                            work.path().string(), environment());
-        EXPECT_EQ(run.status, 0) << engine << " " << name << "\n" << run.out;
-        return work.file(name);
-    }
-
-    // A font cache of the test's own, whatever the installation's mktex.cnf chooses.
-    std::map<std::string, std::string> cache(const std::string& name) const {
-        return {{"TEXMFVAR", work.file(name + "/texmf-var")}, {"VARTEXFONTS", work.file(name + "/texfonts")}};
-    }
-    std::vector<std::string> environment() const { return test_environment(cache("cache")); }
-
-    // dvipeek with no FONTDIR and no drive setting: an empty variable counts as unset.
-    process_result preview(const std::vector<std::string>& args,
-                           std::map<std::string, std::string> env = {}) {
-        env.merge(cache("cache"));
-        env.emplace("DVIPEEK_TEX_DRIVE", "");
-        return run_dvipeek(args, three_bands, env);
-    }
-    process_result preview_from(const std::string& font_dir, const std::vector<std::string>& args) {
-        return run_dvipeek(args, three_bands, {{"FONTDIR", font_dir}});
-    }
-
-    static void expect_same_run(const process_result& got, const process_result& expected,
-                                const std::string& what) {
-        EXPECT_EQ(got.status, expected.status) << what;
-        EXPECT_EQ(got.out, expected.out) << what;
-        EXPECT_EQ(got.err, expected.err) << what;
-        ASSERT_EQ(got.pictures.size(), expected.pictures.size()) << what << "\n" << got.err;
-        for (std::size_t band = 0; band < got.pictures.size(); ++band) {
-            EXPECT_EQ(got.pictures[band].bits, expected.pictures[band].bits) << what << ", band " << band;
-        }
-    }
-
     // A mktexpk first on PATH that makes nothing: it writes the ids of its shell and of the
     // sleep it waits for into `started`, and hangs.
     std::map<std::string, std::string> hanging_mktexpk(const std::string& started) {
@@ -144,8 +80,6 @@ protected:
         }
         return ended;
     }
-
-    scratch_directory work;
 };
 
 TEST_F(TexDrive, FixturesLookAsWithTheirBundledFontsAndPrintTheSame) {
@@ -265,51 +199,13 @@ TEST_F(TexDrive, TurnedOffTheDefaultDirectoryHoldsNoFontsAndNothingIsMade) {
     EXPECT_FALSE(fs::exists(work.file("cache")));
 }
 
-TEST_F(TexDrive, AVirtualFontGetsTheFontsToolsExplanationAndDvicopyMendsIt) {
-    const std::string document = typeset("times", "latex", times_document);
-    const process_run run =
-        run_fonts_binary({"--make", work.file("fonts"), "-d", document + ".dvi"}, cache("cache"));
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(
-        run.err.find("dvipeek-fonts: ptmr7t at 240 dpi cannot be made: a virtual font (.vf): dvipeek shows "
-                     "PK fonts only; `dvicopy doc.dvi flat.dvi` replaces virtual fonts by the fonts they "
-                     "are made of\n"),
-        std::string::npos)
-        << run.err;
-    // What the explanation says to do: the fonts the virtual ones are made of are Type 1.
-    const process_run flat =
-        run_process({"dvicopy", document + ".dvi", work.file("flat.dvi")}, "", environment());
-    ASSERT_EQ(flat.status, 0) << flat.err;
-    const process_result shown = preview({work.file("flat")});
-    EXPECT_EQ(shown.err, "");
-    ASSERT_EQ(shown.pictures.size(), 3u);
-    EXPECT_GT(lit_pixels(shown.pictures[0]), 200);
-}
-
 TEST_F(TexDrive, ProgressShowsOnATerminalAndIsGoneBeforeThePrompt) {
     if (!tool_found("tmux") || !tool_found("script"))
         GTEST_SKIP() << "tmux and script (util-linux) are needed";
-    const std::string plain = typeset("hello", "tex", "Hello\\bye\n");
-    // script records every byte the program writes to the terminal that tmux shows.
-    std::ofstream run_script(work.file("run.sh"));
-    run_script << "cd '" << work.path().string() << "'\n"
-               << "unset FONTDIR DVIPEEK_DRIVE_D DVIPEEK_TEX_DRIVE DVIPEEK_SNAPSHOT DISPLAY WAYLAND_DISPLAY\n"
-               << "export DVIPEEK_MONITOR=none TEXMFVAR='" << work.file("cache/texmf-var")
-               << "' VARTEXFONTS='" << work.file("cache/texfonts") << "'\n"
-               << "timeout --foreground 120 script -qfec \"'" << DVIPEEK_BINARY << "' hello\" typescript\n"
-               << "exec sleep 120\n";
-    run_script.close();
-    tmux_session tmux("sh '" + work.file("run.sh") + "'", 100, 20);
-    ASSERT_TRUE(tmux.started());
-    ASSERT_TRUE(wait_until([&] { return screen_holds(tmux.screen(), "Hit <CR> to begin preview..."); },
-                           std::chrono::seconds(60)))
-        << show_screen(tmux.screen());
-    EXPECT_FALSE(screen_holds(tmux.screen(), "making")) << show_screen(tmux.screen());
-    tmux.send_keys("Enter");
-    tmux.send_keys("q");
-    std::ifstream typescript(work.file("typescript"), std::ios::binary);
-    const std::string written((std::istreambuf_iterator<char>(typescript)), std::istreambuf_iterator<char>());
-    const std::string progress = "\rdvipeek: making font 1 with the TeX installation: cmr10 at 240 dpi\x1b[K";
+    typeset("hello", "tex", "Hello\\bye\n");
+    const std::string written = written_before_the_prompt("hello");
+    const std::string progress =
+        "\rdvipeek: making font 1 of 1 with the TeX installation: cmr10 at 240 dpi\x1b[K";
     const std::size_t shown_at = written.find(progress);
     ASSERT_NE(shown_at, std::string::npos) << written;
     EXPECT_NE(written.find("\r\x1b[K\aHit <CR>", shown_at), std::string::npos) << written;

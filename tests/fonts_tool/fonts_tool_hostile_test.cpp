@@ -109,7 +109,7 @@ TEST_F(FontsToolHostile, FifosAreRefusedWithoutWaiting) {
     ASSERT_EQ(mkfifo(work.file("pk/240/cmr10.pk").c_str(), 0600), 0);
     const process_run listed = run_fonts_binary({"-a", work.file("pk") + "/", "-d", cmr10_dvi()});
     EXPECT_EQ(listed.status, 1);
-    EXPECT_NE(listed.out.find("missing  default " + work.file("pk") + "/240\\cmr10.pk\n"), std::string::npos)
+    EXPECT_NE(listed.out.find("missing  default " + work.file("pk") + "/240/cmr10.pk\n"), std::string::npos)
         << listed.out;
 
     fs::remove_all(work.file("texmf-var"));
@@ -128,7 +128,7 @@ TEST_F(FontsToolHostile, NamesAndSettingsAreShownWithTheirControlsAsQuestionMark
     const process_run listed = run_fonts_binary(
         {dvi}, {{"FONTDIR", work.file("pk") + "\x1b]0;t\x07"}, {"DVIPEEK_TEX_DRIVE", "off"}});
     const std::string shown = "x?]0;owned??[2J?all 99 PK files are present?1m?2J";
-    EXPECT_NE(listed.out.find("missing  default " + work.file("pk") + "?]0;t?240\\" + shown + ".pk\n"),
+    EXPECT_NE(listed.out.find("missing  default " + work.file("pk") + "?]0;t?240/" + shown + ".pk\n"),
               std::string::npos)
         << listed.out;
     EXPECT_NE(listed.err.find("FONTDIR=" + work.file("pk") + "?]0;t? does not end in / or \\"),
@@ -153,7 +153,7 @@ TEST_F(FontsToolHostile, NamesThatKpathseaWouldExpandAreNotFound) {
                                                     {"VARTEXFONTS", work.file("texfonts")}};
     const process_run made = make(dvi, env);
     EXPECT_EQ(made.status, 1);
-    EXPECT_NE(made.out.find("failed   default " + work.file("pk") + "/240\\$EVIL.pk\n"), std::string::npos)
+    EXPECT_NE(made.out.find("failed   default " + work.file("pk") + "/240/$EVIL.pk\n"), std::string::npos)
         << made.out << made.err;
     EXPECT_FALSE(fs::exists(work.file("pk/240/$EVIL.pk")));
     std::map<std::string, std::string> previewing = env;
@@ -172,9 +172,9 @@ TEST_F(FontsToolHostile, ResolutionsBelowOneAreRefusedAndNothingIsMade) {
                dvi_font_def{2, 0, 1, 655360, "", "cmr17"}});
     const process_run run = make(dvi);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("refused  default " + work.file("pk") + "/-238\\cmr10.pk\n"), std::string::npos)
+    EXPECT_NE(run.out.find("refused  default " + work.file("pk") + "/-238/cmr10.pk\n"), std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("refused  default " + work.file("pk") + "/0\\cmr12.pk\n"), std::string::npos)
+    EXPECT_NE(run.out.find("refused  default " + work.file("pk") + "/0/cmr12.pk\n"), std::string::npos)
         << run.out;
     EXPECT_NE(run.err.find("dvipeek-fonts: cmr10 at -238 dpi: no PK file has a resolution below 1 dpi\n"),
               std::string::npos)

@@ -40,7 +40,7 @@ TEST(FontsToolRun, ExitStatusTellsWhetherEveryFontIsThere) {
         {{"-a", "examples/fonts/", "-s", example},
          {{"FONTDIR", "elsewhere/"}},
          0,
-         "present  -s      examples/fonts/173\\cmbx10.pk\n",
+         "present  -s      examples/fonts/173/cmbx10.pk\n",
          ""},
         {{example}, {}, 1, "missing  default d:\\tex\\fonts\\pk\\346\\cmbx10.pk\n", ""},
         // A drive stands for the directory its DVIPEEK_DRIVE_ setting names, as in dvipeek.
@@ -58,7 +58,7 @@ TEST(FontsToolRun, ExitStatusTellsWhetherEveryFontIsThere) {
         {{example},
          {{"FONTDIR", "examples/fonts"}},
          1,
-         "missing  default examples/fonts240\\cmr10.pk\n",
+         "missing  default examples/fonts240/cmr10.pk\n",
          "dvipeek-fonts: FONTDIR=examples/fonts does not end in / or \\"},
         {{}, {}, 2, "", "dvipeek-fonts: no DVI file named\nTry 'dvipeek-fonts --help'"},
         {{"--no-such-option", example}, {}, 2, "", "Try 'dvipeek-fonts --help' for more information.\n"},
@@ -96,7 +96,7 @@ TEST(FontsToolRun, RefusesAFontNameThatReachesOutOfTheDirectory) {
     const std::string out = dir.file("out");
     const process_run run = run_fonts_binary({"--make", out, dvi});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("refused  default " + out + "/240\\../../escape.pk\n"), std::string::npos)
+    EXPECT_NE(run.out.find("refused  default " + out + "/240/../../escape.pk\n"), std::string::npos)
         << run.out;
     EXPECT_NE(run.err.find("the font name \"../../escape\" reaches outside the font directory"),
               std::string::npos)
@@ -118,7 +118,7 @@ TEST(FontsToolRun, HandsNoNameToTheTexToolsThatTheyWouldTakeForAnOption) {
     const std::string out = dir.file("out");
     const process_run run = run_fonts_binary({"--make", out, "-s", dvi});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("failed   -s      " + out + "/120\\--help.pk\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("failed   -s      " + out + "/120/--help.pk\n"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("--help at 120 dpi cannot be made: the name is not a plain file name"),
               std::string::npos)
         << run.err;
@@ -203,8 +203,8 @@ TEST_F(FontsToolMake, SaysWhichFontCannotBeMadeAndMakesTheOthers) {
     const std::string fonts = work.file("fonts");
     const process_run run = make({"--make", fonts, "-d", dvi});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("made     default " + fonts + "/240\\cmr10.pk\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("failed   default " + fonts + "/240\\cmnosuchfont.pk\n"), std::string::npos)
+    EXPECT_NE(run.out.find("made     default " + fonts + "/240/cmr10.pk\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("failed   default " + fonts + "/240/cmnosuchfont.pk\n"), std::string::npos)
         << run.out;
     EXPECT_NE(
         run.err.find("dvipeek-fonts: cmnosuchfont at 240 dpi cannot be made: no Metafont source or Type 1 "

@@ -40,8 +40,7 @@ std::string error_text() { return std::strerror(errno); }
 std::string why_not_made(const platform::tex_font_made& made, const std::string& font_name) {
     switch (made.trouble) {
         case platform::font_trouble::virtual_font:
-            return "a virtual font (.vf): dvipeek shows PK fonts only; `dvicopy doc.dvi flat.dvi` replaces "
-                   "virtual fonts by the fonts they are made of";
+            return "a virtual font (.vf), which dvipeek expands with dvicopy while its TeX drive is on";
         case platform::font_trouble::no_source:
             return "no Metafont source or Type 1 font for " + font_name + " in the TeX installation";
         case platform::font_trouble::not_made:
@@ -128,7 +127,11 @@ std::string install_font(const platform::located_file& source, const std::string
 
 font_making make_font(platform::tex_drive& tex, const needed_font& font, const std::string& make_dir) {
     const platform::tex_font_made made = tex.make({font.font_name, font.resolution});
-    if (!made.file.found()) return {false, why_not_made(made, font.font_name)};
+    if (!made.file.found()) {
+        const bool whole_font = made.trouble == platform::font_trouble::virtual_font ||
+                                made.trouble == platform::font_trouble::no_source;
+        return {false, why_not_made(made, font.font_name), whole_font};
+    }
     const std::string problem = install_font(made.file, make_dir, font.resolution, font.font_name + ".pk");
     return {problem.empty(), problem};
 }

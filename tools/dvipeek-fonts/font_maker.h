@@ -12,7 +12,8 @@ namespace dvipeek_fonts {
 
 struct font_making {
     bool made = false;
-    std::string problem;  // why it could not be made, in one line
+    std::string problem;      // why it could not be made, in one line
+    bool whole_font = false;  // for a reason of the font's, not of this resolution
 };
 
 // Puts the font at make_dir/<dpi>/<name>.pk, creating the directories.

@@ -55,10 +55,12 @@ void add_once(std::vector<needed_font>& fonts, needed_font font) {
 }
 
 needed_fonts_read read_needed_fonts(const std::string& dvi_name, const std::string& font_dir,
-                                    const std::vector<font_use>& uses) {
-    fonts_machine machine;
+                                    const std::vector<font_use>& uses, platform::tex_drive* tex) {
+    fonts_machine machine(tex);
     needed_fonts_read read;
-    const std::string opened_name = open_dvi_file(dvi_name);
+    const std::string opened_name = read.opened_name = open_dvi_file(dvi_name);
+    read.expanded = machine.expanded;
+    read.note = machine.note;
     if (!dvi_input.dvi_file) {
         read.error = "can't find DVI file \"" + opened_name + "\"";
         return read;

@@ -95,6 +95,10 @@ tex_font_made tex_drive::make(const tex_font& font, const font_making_observer& 
     return made_[font] = made_now(font, making);
 }
 
+bool tex_drive::is_virtual_font(const std::string& font_name) {
+    return is_plain_font_name(font_name) && search_.has_virtual_font(font_name);
+}
+
 tex_font_made tex_drive::made_now(const tex_font& font, const font_making_observer& making) {
     if (!is_plain_font_name(font.name)) {
         return failed(font_trouble::not_made, "the name is not a plain file name for the TeX tools");

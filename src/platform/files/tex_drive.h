@@ -71,10 +71,14 @@ public:
     // made by mktexpk when there is none yet (`making` is told just before either). Each
     // font is asked of the installation once a run.
     tex_font_made make(const tex_font& font, const font_making_observer& making = {});
-    // What must go on while mktexpk runs (see kpathsea_search::set_while_making).
+    // What must go on while mktexpk or dvicopy runs (see kpathsea_search::set_while_making).
     void set_while_making(std::function<void()> while_making) {
+        while_making_ = while_making;
         search_.set_while_making(std::move(while_making));
     }
+    const std::function<void()>& while_making() const { return while_making_; }
+    // Whether the installation has the font as a virtual font (.vf), which dvicopy expands.
+    bool is_virtual_font(const std::string& font_name);
 
 private:
     tex_font_made made_now(const tex_font& font, const font_making_observer& making);
@@ -82,6 +86,7 @@ private:
     kpathsea_search search_;
     outline_fonts outlines_{search_};
     std::map<tex_font, tex_font_made> made_;
+    std::function<void()> while_making_;
 };
 
 // The host file of a DOS name where the TeX drive is in place (`tex` is none while it is

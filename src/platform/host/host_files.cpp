@@ -6,20 +6,6 @@
 
 namespace platform {
 
-namespace {
-
-// A font name longer than this is cut in the progress line, which must stay one line.
-constexpr std::size_t progress_name_bytes = 40;
-
-// The font as the progress line names it.
-std::string shown_font(const tex_font& font) {
-    std::string name = font.name;
-    if (name.size() > progress_name_bytes) name = name.substr(0, progress_name_bytes - 3) + "...";
-    return name + " at " + std::to_string(font.dpi) + " dpi";
-}
-
-}  // namespace
-
 host_files::host_files(bool tex_drive, progress_line progress, std::function<bool()> shows_graphics,
                        std::function<void()> while_making)
     : progress_(std::move(progress)), shows_graphics_(std::move(shows_graphics)) {
@@ -30,26 +16,32 @@ host_files::host_files(bool tex_drive, progress_line progress, std::function<boo
 
 std::unique_ptr<stream> host_files::open(const std::string& dos_name) {
     tex_drive* tex = tex_drive_ ? &*tex_drive_ : nullptr;
+    if (tex != nullptr) fonts_.opening(dos_name, process_environment);
+    // Which font, and how far through the document's: a first preview can take seconds.
+    // Why the drive serves no file for a font stays: the previewer's message that follows
+    // names only the file.
     const auto file = host_file_for(
-        dos_name, process_environment, tex, true, [this](const tex_font& font) { show_making(font); },
-        [this](const tex_font& font, const std::string& reason) { show_not_served(font, reason); });
+        dos_name, process_environment, tex, true, [this](const tex_font& font) { show(fonts_.making(font)); },
+        [this](const tex_font& font, const std::string& reason) {
+            show("dvipeek: " + shown_font(font) + ": " + reason, true);
+        });
     errno = 0;
     auto opened = file ? open_located_file(*file) : nullptr;
     out_of_file_handles_ = !opened && (errno == EMFILE || errno == ENFILE);
     return opened;
 }
 
-void host_files::show_making(const tex_font& font) {
-    ++fonts_made_;
-    if (shows_graphics_()) return;
-    progress_("dvipeek: making font " + std::to_string(fonts_made_) +
-                  " with the TeX installation: " + shown_font(font),
-              false);
+std::unique_ptr<stream> host_files::serve_document(std::unique_ptr<stream> document) {
+    if (!tex_drive_ || !document) return document;
+    served_document served = documents_.serve(std::move(document), *tex_drive_,
+                                              [this] { show(font_progress::expanding_virtual_fonts()); });
+    fonts_.start(served.fonts);
+    document_note_ = served.note;
+    return std::move(served.document);
 }
 
-void host_files::show_not_served(const tex_font& font, const std::string& reason) {
-    if (shows_graphics_()) return;
-    progress_("dvipeek: " + shown_font(font) + ": " + reason, true);
+void host_files::show(const std::string& line, bool stays) {
+    if (!shows_graphics_()) progress_(line, stays);
 }
 
 }  // namespace platform

@@ -81,7 +81,7 @@ public:
             write_released(documents_.release_held());
         }
         display_.end_progress();
-        display_.show_status(documents_.note());
+        display_.show_status(status_note());
         present(true);
         std::optional<host_input::document_wake> document;
         if (documents_.watching()) document = {documents_.wake_fd(), [this] { documents_.reload_when_changed(); }};
@@ -111,9 +111,11 @@ public:
     }
     bool out_of_file_handles() override { return files_.out_of_file_handles(); }
     std::unique_ptr<stream> open_document(const std::string& dos_name) override {
-        if (!documents_.watching()) return open_file(dos_name);
         check_break();
-        return documents_.open(dos_name);
+        auto document = documents_.watching() ? documents_.open(dos_name) : files_.open(dos_name);
+        document = files_.serve_document(std::move(document));
+        check_break();  // a break while dvicopy ran ends the program
+        return document;
     }
     std::optional<std::string> environment(const std::string& name) override {
         return process_environment(name);
@@ -152,6 +154,16 @@ private:
     // A monitor that fails ends the program with its message.
     void present(bool before_wait) {
         if (const std::string error = display_.present(before_wait); !error.empty()) exit_.fail(error);
+    }
+
+    // What the status line says of the document beyond where the view stands: why its
+    // virtual fonts were not expanded, why a change was not reloaded.
+    std::optional<std::string> status_note() const {
+        const std::string& expansion = files_.document_note();
+        const std::optional<std::string> reload = documents_.note();
+        if (expansion.empty()) return reload;
+        if (!reload || reload->empty()) return expansion;
+        return expansion + "; " + *reload;
     }
 
     // A key typed into a window at the prompt; Enter ends the line, which goes nowhere else.
