@@ -7,6 +7,8 @@
 
 #include "e2e/monitor_tools.h"
 #include "e2e/terminal_tmux.h"
+#include "e2e/window_xvfb.h"
+#include "platform/monitors/window/window_monitor.h"
 
 using namespace test_support;
 
@@ -299,9 +301,11 @@ TEST(TerminalMonitorInTmux, the_status_line_follows_each_key_and_stays_off_when_
             return screen.size() == pane_rows && screen.back() == text;
         });
     };
-    EXPECT_TRUE(last_row_is("rules.dvi — page 1 (1 of 2) — band 1/3   " + keys)) << show_screen(run.tmux().screen());
+    EXPECT_TRUE(last_row_is("rules.dvi — page 1 (1 of 2) — band 1/3   " + keys))
+        << show_screen(run.tmux().screen());
     run.tmux().send_keys("Space");
-    EXPECT_TRUE(last_row_is("rules.dvi — page 1 (1 of 2) — band 2/3   " + keys)) << show_screen(run.tmux().screen());
+    EXPECT_TRUE(last_row_is("rules.dvi — page 1 (1 of 2) — band 2/3   " + keys))
+        << show_screen(run.tmux().screen());
     run.tmux().send_keys("Right");
     EXPECT_TRUE(last_row_is("rules.dvi — page 1 (1 of 2) — band 2/3 — shifted   " + keys))
         << show_screen(run.tmux().screen());
@@ -322,6 +326,59 @@ TEST(TerminalMonitorInTmux, the_status_line_follows_each_key_and_stays_off_when_
     ASSERT_TRUE(quiet.wait_for_end());
 }
 
+// A pane that draws no pictures, with a display named: the picture goes to a window there
+// (auto's choice, or asked for), and the pane says so in one line before the prompt, so
+// that a display nobody at this terminal sees is no trap.
+TEST(TerminalMonitorInTmux, a_window_chosen_from_the_terminal_is_named_there) {
+    skip_without_tmux();
+    if (!platform::window_monitor_built_in()) GTEST_SKIP() << "dvipeek was built without SDL2 (libsdl2-dev)";
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (!tool_found(tool)) GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, xdotool)";
+    }
+    for (const char* monitor : {"auto", "window"}) {
+        SCOPED_TRACE(monitor);
+        xvfb_display x;
+        ASSERT_TRUE(x.started());
+        scratch_directory dir;
+        write_rules_document(dir.file("rules.dvi"));
+        std::filesystem::create_directory(dir.file("runtime"));
+        std::filesystem::permissions(dir.file("runtime"), std::filesystem::perms::owner_all);
+        std::ofstream(dir.file("run.sh"))
+            << "cd '" << dir.path().string() << "'\n"
+            << "unset WAYLAND_DISPLAY DVIPEEK_TERMINAL_GRAPHICS DVIPEEK_SNAPSHOT DVIPEEK_ADAPTER\n"
+            << "export DISPLAY=" << x.name() << " DVIPEEK_MONITOR=" << monitor << " XDG_RUNTIME_DIR='"
+            << dir.file("runtime") << "'\n"
+            << (tmux_may_pass_sixel() ? "export DVIPEEK_TERMINAL_GRAPHICS=braille\n" : "")
+            << "timeout --foreground 120 '" << DVIPEEK_BINARY << "' rules.dvi\n"
+            << "echo $? > status\n"
+            << "exec sleep 120\n";
+        tmux_session tmux("sh '" + dir.file("run.sh") + "'", pane_columns, pane_rows);
+        ASSERT_TRUE(tmux.started());
+        const std::string notice = "dvipeek: picture in a window on display " + x.name() +
+                                   "; DVIPEEK_MONITOR=terminal shows it here";
+        ASSERT_TRUE(wait_until([&] { return screen_holds(tmux.screen(), "Hit <CR> to begin preview..."); }))
+            << show_screen(tmux.screen());
+        const std::vector<std::string> screen = tmux.screen();
+        const auto row_of = [&](const std::string& text) {
+            return std::find(screen.begin(), screen.end(), text) - screen.begin();
+        };
+        EXPECT_LT(row_of(notice), row_of("Hit <CR> to begin preview...")) << show_screen(screen);
+        EXPECT_EQ(std::count_if(screen.begin(), screen.end(),
+                                [](const std::string& row) {
+                                    return row.find("picture in a window") != std::string::npos;
+                                }),
+                  1)
+            << show_screen(screen);
+        EXPECT_NE(x_window::find(x, "dvipeek"), nullptr) << "no window on " << x.name();
+        EXPECT_EQ(tmux.pane_format("#{alternate_on}"), "0") << "the pane was taken for a picture";
+        tmux.send_keys("Enter");
+        tmux.send_keys("q");
+        ASSERT_TRUE(wait_until([&] { return !read_file(dir.file("status")).empty(); }))
+            << show_screen(tmux.screen());
+        EXPECT_EQ(read_file(dir.file("status")), "1\n");
+    }
+}
+
 // Ctrl-Z under a shell with job control, typed to the previewer itself and to one that a
 // script runs: the whole job stops (as the terminal driver stops it), the shell takes the
 // terminal back as it was at the start, and after fg raw mode and the picture come back.
@@ -331,12 +388,14 @@ TEST(TerminalMonitorInTmux, ctrl_z_stops_with_the_terminal_given_back_and_fg_tak
         const char* what;
         bool in_script;
     };
-    for (const launcher& how : {launcher{"typed at the prompt", false}, launcher{"under bash script.sh", true}}) {
+    for (const launcher& how :
+         {launcher{"typed at the prompt", false}, launcher{"under bash script.sh", true}}) {
         SCOPED_TRACE(how.what);
         scratch_directory dir;
         write_rules_document(dir.file("rules.dvi"));
-        const std::string preview = "DVIPEEK_MONITOR=terminal DVIPEEK_TERMINAL_GRAPHICS=braille DVIPEEK_STATUS=off '" +
-                                    std::string(DVIPEEK_BINARY) + "' rules.dvi";
+        const std::string preview =
+            "DVIPEEK_MONITOR=terminal DVIPEEK_TERMINAL_GRAPHICS=braille DVIPEEK_STATUS=off '" +
+            std::string(DVIPEEK_BINARY) + "' rules.dvi";
         // The script goes on after the previewer, as make does, so that bash cannot exec it.
         std::ofstream(dir.file("script.sh")) << preview << "\nexit $?\n";
         const std::string command = "stty -g > stty.before; " + (how.in_script ? "bash script.sh" : preview);
@@ -362,7 +421,8 @@ TEST(TerminalMonitorInTmux, ctrl_z_stops_with_the_terminal_given_back_and_fg_tak
         EXPECT_EQ(tmux.pane_format("#{cursor_flag}"), "1");
         tmux.send_keys("stty -g > stty.stopped");
         tmux.send_keys("Enter");
-        ASSERT_TRUE(file_written("stty.stopped")) << "the shell has no terminal" << show_screen(tmux.screen());
+        ASSERT_TRUE(file_written("stty.stopped"))
+            << "the shell has no terminal" << show_screen(tmux.screen());
         EXPECT_EQ(read_file(dir.file("stty.stopped")), read_file(dir.file("stty.before")));
 
         tmux.send_keys("fg");

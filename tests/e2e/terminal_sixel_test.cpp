@@ -1,6 +1,6 @@
 // The previewer in xterm set up as a VT340 under Xvfb: the terminal reports Sixel graphics
-// in its primary device attributes, so auto draws the page in pixels, and q gives the
-// screen back.
+// in its primary device attributes, so auto draws the page in pixels there rather than in
+// a window of the display that DISPLAY names, and q gives the screen back.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -51,9 +51,10 @@ public:
     previewer_in_xterm() {
         write_rules_document(dir_.file("rules.dvi"));
         std::ofstream(dir_.file("run.sh"))
-            << "cd '" << dir_.path().string() << "'\n"
-            << "unset DISPLAY WAYLAND_DISPLAY TMUX STY KITTY_WINDOW_ID TERM_PROGRAM "
-               "DVIPEEK_TERMINAL_GRAPHICS\n"
+            << "cd '" << dir_.path().string()
+            << "'\n"
+            // DISPLAY stays: xterm's own, where a window could open.
+            << "unset WAYLAND_DISPLAY TMUX STY KITTY_WINDOW_ID TERM_PROGRAM DVIPEEK_TERMINAL_GRAPHICS\n"
             // The image is found as the black pixels on xterm's white: no status line beside it.
             << "export DVIPEEK_MONITOR=auto DVIPEEK_SNAPSHOT= DVIPEEK_ADAPTER= DVIPEEK_STATUS=off\n"
             << "timeout --foreground 120 '" << DVIPEEK_BINARY << "' rules.dvi\n"

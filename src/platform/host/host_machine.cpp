@@ -20,6 +20,8 @@
 #include "platform/keys.h"
 #include "platform/monitors/select.h"
 #include "platform/monitors/snapshot_writer.h"
+#include "platform/monitors/terminal/open_terminal.h"
+#include "platform/waiting_output.h"
 
 namespace platform {
 
@@ -68,7 +70,8 @@ public:
         display_.start_line();
         const auto take = [this](std::uint16_t key) { return edit_line(key); };
         console_wait waited = input_.read_line(display_.monitors(), take);
-        for (; waited.kind == console_wait::suspend; waited = input_.read_line(display_.monitors(), take)) suspend();
+        for (; waited.kind == console_wait::suspend; waited = input_.read_line(display_.monitors(), take))
+            suspend();
         if (waited.kind != console_wait::done) exit_.run_break();
         exit_.waited();
         documents_.took_line();
@@ -84,9 +87,11 @@ public:
         display_.show_status(status_note());
         present(true);
         std::optional<host_input::document_wake> document;
-        if (documents_.watching()) document = {documents_.wake_fd(), [this] { documents_.reload_when_changed(); }};
+        if (documents_.watching())
+            document = {documents_.wake_fd(), [this] { documents_.reload_when_changed(); }};
         console_wait waited = input_.read_key(display_.monitors(), document);
-        for (; waited.kind == console_wait::suspend; waited = input_.read_key(display_.monitors(), document)) suspend();
+        for (; waited.kind == console_wait::suspend; waited = input_.read_key(display_.monitors(), document))
+            suspend();
         if (waited.kind != console_wait::done) exit_.run_break();  // a break, the end of input or of output
         exit_.waited();
         documents_.took_key(waited.code);
@@ -208,6 +213,16 @@ private:
     std::exit(failure_status);
 }
 
+// A line for the person at the terminal the program was started from, on whichever of
+// standard error and output is that terminal: never into a file or pipe, where it would
+// change what the previewer writes.
+void tell_the_terminal(const std::string& notice) {
+    const int fd = isatty(STDERR_FILENO) == 1   ? STDERR_FILENO
+                   : isatty(STDOUT_FILENO) == 1 ? STDOUT_FILENO
+                                                : -1;
+    if (fd >= 0) static_cast<void>(write_all(fd, "dvipeek: " + printable_field(notice) + "\n"));
+}
+
 // Asked for before the previewer starts, so it meets neither its command line nor its
 // exit status.
 [[noreturn]] void tell_version() {
@@ -225,8 +240,10 @@ void install_host_machine() {
     if (!read.error.empty()) refuse_to_start(read.error);
     if (read.settings.version_only) tell_version();
     monitor_choice choice =
-        select_monitor(read.settings.monitor, {isatty(STDOUT_FILENO) == 1, process_environment});
+        select_monitor(read.settings.monitor,
+                       {isatty(STDOUT_FILENO) == 1, process_environment, standard_terminal_attributes()});
     if (!choice.error.empty()) refuse_to_start(choice.error);
+    if (!choice.notice.empty()) tell_the_terminal(choice.notice);
     std::optional<snapshot_writer> snapshots;
     if (read.settings.snapshot) {
         snapshots.emplace(*read.settings.snapshot);

@@ -1,7 +1,9 @@
 // The monitor DVIPEEK_MONITOR asks for. Each kind is one row of a table: a name and a
-// maker that looks at the surroundings (whether standard output is a terminal).
+// maker that looks at the surroundings (whether standard output is a terminal, and what
+// the terminal answers when asked what it draws).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +16,10 @@ namespace platform {
 struct monitor_surroundings {
     bool stdout_is_terminal = false;
     environment_lookup environment;
+    // The terminal's reply to the primary device attributes query, asked when the choice
+    // needs it; none where nobody can be asked (no terminal on both standard input and
+    // output), which counts as a terminal that draws no pictures.
+    std::function<std::string()> terminal_attributes = {};
 };
 
 struct monitor_choice {
@@ -23,6 +29,9 @@ struct monitor_choice {
     std::unique_ptr<monitor> chosen;  // none for no monitor
     std::string error;                // what is wrong; empty when nothing is
     fault_t fault = none;
+    // For the person at the terminal, where the picture does not go to it: where it goes
+    // instead; empty when there is nothing to tell.
+    std::string notice = {};
 };
 
 // An empty setting means auto.

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "platform/monitors/select.h"
 #include "platform/monitors/terminal/terminal_monitor.h"
@@ -110,6 +111,56 @@ TEST_F(WithoutDisplay, auto_falls_back_from_the_window_to_the_terminal_to_none) 
             EXPECT_EQ(choice.chosen, nullptr) << c.what;
         }
     }
+}
+
+// A terminal that draws pixels comes before any window, whatever display is named; one
+// that draws characters only after the window, which here cannot open. The terminal is
+// asked what it draws once at most, and never where standard output is no terminal.
+TEST_F(WithoutDisplay, auto_takes_a_terminal_that_draws_pixels_before_a_window) {
+    const std::string sixel_reply = "\x1b[?62;4;22c", plain_reply = "\x1b[?1;2c";
+    const struct {
+        const char* what;
+        bool stdout_is_terminal;
+        std::map<std::string, std::string> env;
+        const std::string* reply;
+        std::optional<terminal_graphics> graphics;
+        int questions;
+    } cases[] = {
+        {"Sixel in the reply", true, {{"DISPLAY", ":99"}}, &sixel_reply, terminal_graphics::sixel, 1},
+        {"kitty known by TERM",
+         true,
+         {{"DISPLAY", ":99"}, {"TERM", "xterm-kitty"}},
+         &sixel_reply,
+         terminal_graphics::kitty,
+         0},
+        {"no Sixel in the reply", true, {{"DISPLAY", ":99"}}, &plain_reply, terminal_graphics::braille, 1},
+        {"nobody to ask", true, {{"DISPLAY", ":99"}}, nullptr, terminal_graphics::braille, 0},
+        {"standard output no terminal", false, {{"DISPLAY", ":99"}}, &sixel_reply, std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        int questions = 0;
+        monitor_surroundings surroundings{c.stdout_is_terminal, lookup_in(c.env)};
+        if (c.reply != nullptr) {
+            surroundings.terminal_attributes = [&] {
+                ++questions;
+                return *c.reply;
+            };
+        }
+        const platform::monitor_choice choice = platform::select_monitor("auto", surroundings);
+        EXPECT_EQ(choice.error, "") << c.what;
+        EXPECT_EQ(terminal_graphics_of(choice), c.graphics) << c.what;
+        EXPECT_EQ(questions, c.questions) << c.what;
+        EXPECT_EQ(choice.notice, "") << c.what << ": no window, nothing to tell";
+    }
+}
+
+TEST_F(WithoutDisplay, auto_refuses_terminal_graphics_of_no_name_even_with_a_display_named) {
+    const platform::monitor_choice choice = platform::select_monitor(
+        "auto", {true, lookup_in({{"DISPLAY", ":0"}, {"DVIPEEK_TERMINAL_GRAPHICS", "ascii"}})});
+    EXPECT_EQ(choice.chosen, nullptr);
+    EXPECT_EQ(choice.error,
+              "DVIPEEK_TERMINAL_GRAPHICS=ascii: no such terminal graphics (braille, sixel, kitty)");
+    EXPECT_EQ(choice.fault, platform::monitor_choice::bad_setting);
 }
 
 TEST_F(WithoutDisplay, auto_reports_a_phosphor_of_no_name_where_it_would_open_a_window) {

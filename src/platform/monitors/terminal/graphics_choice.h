@@ -11,6 +11,12 @@ namespace platform {
 
 enum class terminal_graphics { braille, octant, sixel, kitty };
 
+// Whether the terminal draws the picture's pixels itself, rather than characters that
+// stand for them.
+inline bool draws_pixels(terminal_graphics graphics) {
+    return graphics == terminal_graphics::sixel || graphics == terminal_graphics::kitty;
+}
+
 // What the environment says about the terminal; unset variables are empty.
 struct terminal_identity {
     std::string override_choice;  // DVIPEEK_TERMINAL_GRAPHICS

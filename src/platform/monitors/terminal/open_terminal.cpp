@@ -12,24 +12,31 @@ namespace {
 // never answers makes the program wait this long, once, before its prompt.
 constexpr int attributes_timeout_ms = 400;
 
-terminal_graphics ask_the_terminal(const monitor_surroundings& surroundings) {
-    if (!surroundings.stdout_is_terminal || isatty(STDIN_FILENO) != 1) return terminal_graphics::braille;
-    return graphics_from_attributes(
-        ask_primary_attributes(STDIN_FILENO, STDOUT_FILENO, attributes_timeout_ms));
-}
-
 }  // namespace
 
-monitor_choice open_terminal_monitor(const monitor_surroundings& surroundings) {
+terminal_graphics_choice choose_terminal_graphics(const monitor_surroundings& surroundings) {
     const terminal_identity identity = identity_from(surroundings.environment);
     if (!identity.override_choice.empty() && !graphics_named(identity.override_choice))
-        return {nullptr,
-                "DVIPEEK_TERMINAL_GRAPHICS=" + identity.override_choice +
-                    ": no such terminal graphics (braille, sixel, kitty)",
-                monitor_choice::bad_setting};
-    const auto known = graphics_without_query(identity);
-    const terminal_graphics graphics = known ? *known : ask_the_terminal(surroundings);
-    return {std::make_unique<terminal_monitor>(graphics, std::make_unique<tty_port>(STDOUT_FILENO)), {}};
+        return {terminal_graphics::braille, "DVIPEEK_TERMINAL_GRAPHICS=" + identity.override_choice +
+                                                ": no such terminal graphics (braille, sixel, kitty)"};
+    if (const auto known = graphics_without_query(identity)) return {*known, {}};
+    if (!surroundings.stdout_is_terminal || !surroundings.terminal_attributes) return {};
+    return {graphics_from_attributes(surroundings.terminal_attributes()), {}};
+}
+
+monitor_choice open_terminal_monitor(const terminal_graphics_choice& choice) {
+    if (!choice.error.empty()) return {nullptr, choice.error, monitor_choice::bad_setting};
+    return {std::make_unique<terminal_monitor>(choice.graphics, std::make_unique<tty_port>(STDOUT_FILENO)),
+            {}};
+}
+
+monitor_choice open_terminal_monitor(const monitor_surroundings& surroundings) {
+    return open_terminal_monitor(choose_terminal_graphics(surroundings));
+}
+
+std::function<std::string()> standard_terminal_attributes() {
+    if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1) return {};
+    return [] { return ask_primary_attributes(STDIN_FILENO, STDOUT_FILENO, attributes_timeout_ms); };
 }
 
 }  // namespace platform
