@@ -38,8 +38,9 @@ class previewer_in_tmux {
 public:
     // The pictures' cells are compared with the whole screen, so the status line is off
     // but where a test looks at it.
+    // exports: more settings, as the shell's export takes them.
     explicit previewer_in_tmux(bool broken_page2 = false, const std::string& watch = "",
-                               status_line status = status_line::off) {
+                               status_line status = status_line::off, const std::string& exports = "") {
         write_rules_document(document(), broken_page2);
         std::ofstream(dir_.file("run.sh"))
             << "cd '" << dir_.path().string() << "'\n"
@@ -47,6 +48,7 @@ public:
             << "export DVIPEEK_MONITOR=auto DVIPEEK_WATCH='" << watch
             << "' DVIPEEK_STATUS=" << (status == status_line::on ? "on" : "off") << "\n"
             << (tmux_may_pass_sixel() ? "export DVIPEEK_TERMINAL_GRAPHICS=braille\n" : "")
+            << (exports.empty() ? "" : "export " + exports + "\n")
             << "stty -g > stty.before\n"
             // Bounded, so that a test that dies leaves nothing running for long.
             << "timeout --foreground 120 '" << DVIPEEK_BINARY << "' rules.dvi\n"
@@ -60,6 +62,7 @@ public:
 
     tmux_session& tmux() { return *session_; }
     std::string document() const { return dir_.file("rules.dvi"); }
+    std::string file(const std::string& name) const { return dir_.file(name); }
     bool ended() const { return std::filesystem::exists(dir_.file("status")); }
     std::string status() const { return read_file(dir_.file("status")); }
     std::string stty_before() const { return read_file(dir_.file("stty.before")); }
@@ -174,6 +177,26 @@ void expect_terminal_given_back(previewer_in_tmux& run, const std::vector<std::s
     EXPECT_EQ(run.stty_after(), run.stty_before()) << what;
     EXPECT_EQ(run.tmux().screen(), before)
         << what << ": before" << show_screen(before) << "after" << show_screen(run.tmux().screen());
+}
+
+// A left button's press and release at a cell, and a drag, as xterm reports them (SGR).
+std::string mouse_report(int button, int column, int row, bool released = false) {
+    return "\x1b[<" + std::to_string(button) + ";" + std::to_string(column) + ";" + std::to_string(row) +
+           (released ? "m" : "M");
+}
+std::string click_at(int column, int row) {
+    return mouse_report(0, column, row) + mouse_report(0, column, row, true);
+}
+std::string drag(int from_column, int to_column, int row) {
+    std::string reports = mouse_report(0, from_column, row);
+    for (int column = from_column - 8; column > to_column; column -= 8)
+        reports += mouse_report(32, column, row);
+    return reports + mouse_report(32, to_column, row) + mouse_report(0, to_column, row, true);
+}
+
+// The rule as the picture zoomed about the part from (left, top) shows it.
+screen_rule zoomed_rule(const screen_rule& rule, int left, int top) {
+    return {(rule.left - left) * 2, (rule.top - top) * 2, (rule.right - left) * 2, (rule.bottom - top) * 2};
 }
 
 TEST(TerminalMonitorInTmux, pages_in_braille_keys_and_q_gives_the_terminal_back) {
@@ -312,6 +335,16 @@ TEST(TerminalMonitorInTmux, the_status_line_follows_each_key_and_stays_off_when_
     run.tmux().send_keys("Enter");
     EXPECT_TRUE(last_row_is("rules.dvi — page 2 (2 of 2) — band 1/3 — shifted   " + keys))
         << show_screen(run.tmux().screen());
+    ASSERT_TRUE(wait_until([&] { return run.tmux().pane_format("#{mouse_sgr_flag}") == "1"; }));
+    run.tmux().send_bytes(click_at(10, 10));
+    EXPECT_TRUE(last_row_is("rules.dvi — page 2 (2 of 2) — band 1/3 — shifted — zoom 2×   " + keys))
+        << show_screen(run.tmux().screen());
+    run.tmux().send_bytes(mouse_report(64, 10, 10));  // the wheel away from the reader: Up
+    EXPECT_TRUE(last_row_is("rules.dvi — page 2 (2 of 2) — band 3/3 — shifted — zoom 2×   " + keys))
+        << show_screen(run.tmux().screen());
+    run.tmux().send_bytes(click_at(10, 10));
+    EXPECT_TRUE(last_row_is("rules.dvi — page 2 (2 of 2) — band 3/3 — shifted   " + keys))
+        << show_screen(run.tmux().screen());
     run.tmux().send_keys("q");
     ASSERT_TRUE(run.wait_for_end());
 
@@ -324,6 +357,73 @@ TEST(TerminalMonitorInTmux, the_status_line_follows_each_key_and_stays_off_when_
     EXPECT_FALSE(screen_holds(quiet.tmux().screen(), "band")) << show_screen(quiet.tmux().screen());
     quiet.tmux().send_keys("q");
     ASSERT_TRUE(quiet.wait_for_end());
+}
+
+// Mouse reports written to the pane's input, as the terminal writes them: a click zooms
+// in about its point (the top left corner: the part from 0, 0), drags move the zoomed
+// part, the next click shows the whole picture again. None of them reaches the previewer
+// as a key: it waits for a key once in all, as its one snapshot shows. DVIPEEK_MOUSE=off
+// asks the terminal for no mouse mode at all, and every end turns off what was asked for.
+TEST(TerminalMonitorInTmux, mouse_reports_zoom_and_pan_and_never_reach_the_previewer) {
+    skip_without_tmux();
+    for (const bool mouse : {true, false}) {
+        SCOPED_TRACE(mouse ? "the mouse on" : "DVIPEEK_MOUSE=off");
+        previewer_in_tmux run(
+            false, "", status_line::off,
+            std::string("DVIPEEK_SNAPSHOT=shot-%d.pbm DVIPEEK_MOUSE=") + (mouse ? "on" : "off"));
+        ASSERT_TRUE(run.tmux().started());
+        run.tmux().record_output(run.file("output"));
+        ASSERT_TRUE(run.shows("Hit <CR> to begin preview...")) << show_screen(run.tmux().screen());
+        const std::vector<std::string> before = run.tmux().screen();
+        run.tmux().send_keys("Enter");
+        ASSERT_TRUE(shows_braille(run.tmux()));
+        if (mouse) {
+            ASSERT_TRUE(wait_until([&] {
+                return run.tmux().pane_format("#{mouse_button_flag}#{mouse_sgr_flag}") == "11";
+            })) << "no mouse reports asked for";
+            std::vector<std::string> shown = run.tmux().screen();
+            run.tmux().send_bytes(click_at(1, 1));
+            ASSERT_TRUE(changed_to_braille(run.tmux(), shown))
+                << "no zoom" << show_screen(run.tmux().screen());
+            expect_rule_band(run.tmux().screen(), zoomed_rule(page1_rule, 0, 0), pane_columns, pane_rows,
+                             "zoomed");
+            // Two drags of 127 cells leftwards: 2 * 127 * 360 / 128 pixels, past the right edge.
+            shown = run.tmux().screen();
+            run.tmux().send_bytes(drag(128, 1, 24) + drag(128, 1, 30));
+            ASSERT_TRUE(changed_to_braille(run.tmux(), shown))
+                << "no pan" << show_screen(run.tmux().screen());
+            ASSERT_TRUE(wait_until([&] {
+                return screen_holds(run.tmux().screen(), full_cell) &&
+                       run.tmux().screen().at(36).substr(0, 3) == full_cell;
+            })) << show_screen(run.tmux().screen());
+            expect_rule_band(run.tmux().screen(), zoomed_rule(page1_rule, 360, 0), pane_columns, pane_rows,
+                             "moved to the right edge");
+            shown = run.tmux().screen();
+            run.tmux().send_bytes(click_at(64, 24));
+            ASSERT_TRUE(changed_to_braille(run.tmux(), shown)) << show_screen(run.tmux().screen());
+            expect_rule_band(run.tmux().screen(), page1_rule, pane_columns, pane_rows,
+                             "the whole picture again");
+        } else {
+            run.tmux().send_bytes(click_at(1, 1) + drag(128, 1, 24) + mouse_report(65, 5, 5));
+        }
+        run.tmux().send_keys("q");
+        expect_terminal_given_back(run, before, "q");
+        EXPECT_EQ(run.tmux().pane_format("#{mouse_any_flag}#{mouse_button_flag}#{mouse_sgr_flag}"), "000");
+        EXPECT_TRUE(std::filesystem::exists(run.file("shot-1.pbm")));
+        EXPECT_FALSE(std::filesystem::exists(run.file("shot-2.pbm"))) << "a mouse report came as a key";
+        // The last thing written leaves the alternate screen; before it, every mode asked for
+        // is turned off again.
+        ASSERT_TRUE(wait_until([&] { return read_file(run.file("output")).ends_with("\x1b[?1049l"); }));
+        const std::string output = read_file(run.file("output"));
+        const std::size_t on = output.rfind("\x1b[?1002h"), off = output.rfind("\x1b[?1002l");
+        if (mouse) {
+            ASSERT_NE(on, std::string::npos);
+            EXPECT_NE(off, std::string::npos);
+            EXPECT_GT(off, on);
+        } else {
+            EXPECT_EQ(output.find("\x1b[?100"), std::string::npos) << "a mouse mode asked for";
+        }
+    }
 }
 
 // A pane that draws no pictures, with a display named: the picture goes to a window there

@@ -30,6 +30,14 @@ void tmux_session::send_keys(const std::string& keys) {
     run_process(tmux({"send-keys", "-t", session_name, keys}));
 }
 
+void tmux_session::send_bytes(const std::string& bytes) {
+    run_process(tmux({"send-keys", "-t", session_name, "-l", bytes}));
+}
+
+void tmux_session::record_output(const std::string& path) {
+    run_process(tmux({"pipe-pane", "-o", "-t", session_name, "cat >> '" + path + "'"}));
+}
+
 void tmux_session::resize(int columns, int rows) {
     run_process(tmux(
         {"resize-window", "-t", session_name, "-x", std::to_string(columns), "-y", std::to_string(rows)}));

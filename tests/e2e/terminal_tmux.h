@@ -18,6 +18,10 @@ public:
     bool started() const { return started_; }
     // Keys as send-keys names them: "Enter", "q", "C-c", "Right".
     void send_keys(const std::string& keys);
+    // Bytes as the terminal would send them for its input, a mouse report say.
+    void send_bytes(const std::string& bytes);
+    // Appends from now on all the pane's program writes to the file.
+    void record_output(const std::string& path);
     // Makes the window columns x rows cells, as a person resizing the terminal does.
     void resize(int columns, int rows);
     // The screen shown now (the alternate screen while one is in use), a string a row.

@@ -141,17 +141,39 @@ void console::stop_process() {
     static_cast<void>(flush());
     restore_terminal();
     const bool typed = std::exchange(ctrl_z_typed_, false);
-    breaks_.stop_process(typed ? break_signals::stop_scope::process_group : break_signals::stop_scope::process);
+    breaks_.stop_process(typed ? break_signals::stop_scope::process_group
+                               : break_signals::stop_scope::process);
 }
+
+namespace {
+
+// Tells the hooks for one scope that keys are read raw.
+class reading_keys_scope {
+public:
+    reading_keys_scope(const wait_hooks& hooks, bool raw) : hooks_(raw ? &hooks : nullptr) {
+        if (hooks_ != nullptr && hooks_->reading_keys) hooks_->reading_keys(true);
+    }
+    ~reading_keys_scope() {
+        if (hooks_ != nullptr && hooks_->reading_keys) hooks_->reading_keys(false);
+    }
+    reading_keys_scope(const reading_keys_scope&) = delete;
+    reading_keys_scope& operator=(const reading_keys_scope&) = delete;
+
+private:
+    const wait_hooks* hooks_;
+};
+
+}  // namespace
 
 console_wait console::read_key(const wait_hooks& hooks) {
     const raw_scope raw(terminal_);
+    const reading_keys_scope reading(hooks, terminal_.is_terminal());
     // After raw mode is on, so whoever sees the output may type at once.
     if (!flush()) return {console_wait::output_failed};
     return next_key(hooks);
 }
 
-std::optional<console_wait> console::key_from_pending() {
+std::optional<console_wait> console::key_from_pending(const wait_hooks& hooks) {
     bool sequence_expired = false;
     while (!pending_.empty()) {
         const decoded_key key = decode_key(pending_, !at_end_ && !sequence_expired);
@@ -171,6 +193,10 @@ std::optional<console_wait> console::key_from_pending() {
         }
         if (key.kind == decoded_key::key) return console_wait{console_wait::done, key.code};
         if (key.kind == decoded_key::brk) return console_wait{console_wait::brk};
+        if (key.kind == decoded_key::mouse_input && hooks.mouse) {
+            mouse_taken_ = true;
+            if (const auto code = hooks.mouse(key.report)) return console_wait{console_wait::done, *code};
+        }
     }
     return std::nullopt;
 }
@@ -180,12 +206,17 @@ console_wait console::next_key(const wait_hooks& hooks) {
     for (;;) {
         if (breaks_.take()) return {console_wait::brk};
         if (breaks_.take_stop()) return {console_wait::suspend};
-        if (const auto key = key_from_pending()) return *key;
+        if (const auto key = key_from_pending(hooks)) return *key;
         if (at_end_ && !hooks.outlast_input) return {console_wait::end_of_input};
-        if (woken && hooks.wake) {
+        // What the mouse changed is shown once the reports that came together are taken.
+        const bool mouse_taken = std::exchange(mouse_taken_, false);
+        if ((woken || mouse_taken) && hooks.wake) {
             const arrival typed = wait_for_bytes(0);
             if (typed == arrival::brk) return {console_wait::brk};
-            if (typed != arrival::timeout) continue;  // what was typed comes before the hooks' keys
+            if (typed != arrival::timeout) {  // what was typed comes before the hooks' keys
+                mouse_taken_ = mouse_taken_ || mouse_taken;
+                continue;
+            }
             if (const auto code = hooks.wake()) return {console_wait::done, *code};
         }
         const arrival came = wait_for_bytes(hooks.take_turns ? hook_turn_ms : wait_forever, &hooks);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/console/break_signals.h"
+#include "platform/console/mouse_report.h"
 #include "platform/console/terminal_mode.h"
 
 namespace platform {
@@ -28,6 +29,13 @@ struct wait_hooks {
     // The hooks' keys go on after the end of standard input (a window is a keyboard of
     // its own): the end of input then ends no wait.
     bool outlast_input = false;
+    // Told true when the console starts reading keys byte by byte from the terminal, false
+    // when it stops: mouse reports may be asked for meanwhile, and only then, since at any
+    // other time the terminal would echo them.
+    std::function<void(bool)> reading_keys;
+    // A mouse report read among the keys; a key it stands for (the wheel's arrows) ends the
+    // wait. After one, the hooks are woken before the console waits again.
+    std::function<std::optional<std::uint16_t>(const mouse_report&)> mouse;
 };
 
 struct console_wait {
@@ -75,8 +83,9 @@ private:
     arrival input_ended();
     console_wait next_key(const wait_hooks& hooks);
     // The first key the bytes read so far hold, waiting a moment for the rest of an escape
-    // sequence; none when they hold no key (sequences of no key are dropped).
-    std::optional<console_wait> key_from_pending();
+    // sequence; none when they hold no key (sequences of no key are dropped, mouse reports
+    // handed to the hooks).
+    std::optional<console_wait> key_from_pending(const wait_hooks& hooks);
     void consume(std::size_t count);
     void erase_progress();
 
@@ -90,6 +99,7 @@ private:
     std::vector<std::uint8_t> pending_;  // read, not yet taken
     bool at_end_ = false;
     bool ctrl_z_typed_ = false;  // the stop last asked for came from the keyboard
+    bool mouse_taken_ = false;   // a mouse report went to the hooks since they were woken
 };
 
 }  // namespace platform

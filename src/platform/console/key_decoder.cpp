@@ -59,14 +59,70 @@ decoded_key finish(std::uint16_t code, std::size_t consumed) {
     return code != 0 ? key_of(code, consumed) : ignored(consumed);
 }
 
+// The button byte's fields, as xterm encodes them in both report forms.
+constexpr int button_bits = 0x03;
+constexpr int motion_bit = 0x20;
+constexpr int wheel_bit = 0x40;
+constexpr int extra_buttons_bit = 0x80;  // buttons 8 to 11
+constexpr int no_button = 3;             // the older form's release
+
+decoded_key mouse_of(int buttons, bool released, int column, int row, std::size_t consumed) {
+    mouse_report report;
+    report.column = column;
+    report.row = row;
+    report.button = buttons & button_bits;
+    if ((buttons & extra_buttons_bit) != 0) {
+        report.kind = mouse_report::other;
+    } else if ((buttons & wheel_bit) != 0) {
+        report.kind = report.button == 0   ? mouse_report::wheel_up
+                      : report.button == 1 ? mouse_report::wheel_down
+                                           : mouse_report::other;
+    } else if ((buttons & motion_bit) != 0) {
+        report.kind = report.button == no_button ? mouse_report::other : mouse_report::drag;
+    } else if (released || report.button == no_button) {
+        report.kind = mouse_report::release;
+    } else {
+        report.kind = mouse_report::press;
+    }
+    return {decoded_key::mouse_input, 0, consumed, report};
+}
+
+// ESC [ < b ; x ; y M (press, motion, wheel) or m (release), the parameters between.
+decoded_key sgr_mouse(std::span<const std::uint8_t> parameters, bool released, std::size_t consumed) {
+    int fields[3] = {0, 0, 0};
+    std::size_t field = 0;
+    for (const std::uint8_t b : parameters) {
+        if (b == ';') {
+            if (++field == 3) return ignored(consumed);
+        } else if (b >= '0' && b <= '9' && fields[field] <= 99999) {
+            fields[field] = fields[field] * 10 + (b - '0');
+        } else {
+            return ignored(consumed);
+        }
+    }
+    if (field != 2) return ignored(consumed);
+    return mouse_of(fields[0], released, fields[1], fields[2], consumed);
+}
+
+// ESC [ M and three bytes, each a value plus 32: what a terminal that knows no SGR reports
+// sends. Its bytes must not be read as keys.
+decoded_key legacy_mouse(std::span<const std::uint8_t> bytes, bool more_may_come) {
+    constexpr std::size_t length = 6;
+    if (bytes.size() < length) return more_may_come ? need_more() : ignored(bytes.size());
+    return mouse_of(bytes[3] - 32, false, bytes[4] - 32, bytes[5] - 32, length);
+}
+
 // bytes begins with ESC [: parameter bytes 30h-3Fh, intermediate bytes 20h-2Fh, a final
 // byte 40h-7Eh.
 decoded_key decode_control_sequence(std::span<const std::uint8_t> bytes, bool more_may_come) {
+    if (bytes.size() >= 3 && bytes[2] == 'M') return legacy_mouse(bytes, more_may_come);
     const std::size_t looked_at = std::min(bytes.size(), longest_key_sequence);
     for (std::size_t i = 2; i < looked_at; ++i) {
         const std::uint8_t b = bytes[i];
         if (b >= 0x20 && b <= 0x3F) continue;
         if (b < 0x40 || b > 0x7E) return ignored(i);  // broken off by a byte of another key
+        if (bytes[2] == '<' && (b == 'M' || b == 'm'))
+            return sgr_mouse(bytes.subspan(3, i - 3), b == 'm', i + 1);
         if (b == '~') return finish(key_for_number(first_parameter(bytes.subspan(2, i - 2))), i + 1);
         return finish(key_for_letter(b), i + 1);
     }

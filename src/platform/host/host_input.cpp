@@ -10,13 +10,15 @@
 namespace platform {
 
 host_input::host_input(std::unique_ptr<break_signals> breaks)
-    : breaks_(std::move(breaks)), console_(STDIN_FILENO, stdout, stderr, isatty(STDERR_FILENO) == 1, *breaks_) {}
+    : breaks_(std::move(breaks)),
+      console_(STDIN_FILENO, stdout, stderr, isatty(STDERR_FILENO) == 1, *breaks_) {}
 
 console_wait host_input::read_line(const monitor_list& monitors, const key_taker& take) {
     return console_.read_line(hooks_for_monitors(monitors, take, {}));
 }
 
-console_wait host_input::read_key(const monitor_list& monitors, const std::optional<document_wake>& document) {
+console_wait host_input::read_key(const monitor_list& monitors,
+                                  const std::optional<document_wake>& document) {
     const key_taker keep = [](std::uint16_t key) { return std::optional<std::uint16_t>(key); };
     return console_.read_key(hooks_for_monitors(monitors, keep, document));
 }
@@ -36,7 +38,8 @@ void host_input::serve_while_busy(const monitor_list& monitors) {
 }
 
 // Keys typed into a monitor's window go to take, in the order typed, until it keeps one,
-// which ends the wait. A window outlasts the end of standard input.
+// which ends the wait. A window outlasts the end of standard input. Mouse reports from the
+// terminal go to the monitors, and the keys they stand for to take.
 wait_hooks host_input::hooks_for_monitors(const monitor_list& monitors, const key_taker& take,
                                           const std::optional<document_wake>& document) {
     wait_hooks hooks;
@@ -60,6 +63,15 @@ wait_hooks host_input::hooks_for_monitors(const monitor_list& monitors, const ke
             while (const auto key = m->poll_key()) {
                 if (const auto kept = take(*key)) return kept;
             }
+        }
+        return std::nullopt;
+    };
+    hooks.reading_keys = [&monitors](bool reading) {
+        for (const auto& m : monitors) m->reading_keys(reading);
+    };
+    hooks.mouse = [&monitors, take](const mouse_report& report) -> std::optional<std::uint16_t> {
+        for (const auto& m : monitors) {
+            if (const auto key = m->take_mouse(report)) return take(*key);
         }
         return std::nullopt;
     };

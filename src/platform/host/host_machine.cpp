@@ -239,9 +239,9 @@ void install_host_machine() {
     const auto read = read_host_settings(process_environment);
     if (!read.error.empty()) refuse_to_start(read.error);
     if (read.settings.version_only) tell_version();
-    monitor_choice choice =
-        select_monitor(read.settings.monitor,
-                       {isatty(STDOUT_FILENO) == 1, process_environment, standard_terminal_attributes()});
+    monitor_choice choice = select_monitor(read.settings.monitor,
+                                           {isatty(STDOUT_FILENO) == 1, process_environment,
+                                            standard_terminal_attributes(), keys_from_standard_terminal()});
     if (!choice.error.empty()) refuse_to_start(choice.error);
     if (!choice.notice.empty()) tell_the_terminal(choice.notice);
     std::optional<snapshot_writer> snapshots;

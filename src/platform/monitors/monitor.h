@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/card/picture.h"
+#include "platform/console/mouse_report.h"
 #include "platform/machine.h"
 
 namespace platform {
@@ -26,6 +27,12 @@ public:
     virtual std::optional<std::uint16_t> poll_key() { return std::nullopt; }
     // Whether the monitor has input of its own that the console must also wait for.
     virtual bool has_input() const { return false; }
+    // The console reads keys from the terminal byte by byte from now on (true) or no longer
+    // (false): the only time a monitor on that terminal may ask it for mouse reports.
+    virtual void reading_keys(bool) {}
+    // A mouse report the terminal sent among the keys; the key it stands for, if any (the
+    // wheel's arrows). What it changes is shown at the next refresh.
+    virtual std::optional<std::uint16_t> take_mouse(const mouse_report&) { return std::nullopt; }
     // Where the view stands, told before the wait whose picture shows it; for a status
     // line or a title.
     virtual void show_view(const view_hint&) {}

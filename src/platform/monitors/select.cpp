@@ -47,9 +47,9 @@ monitor_choice window_monitor(const monitor_surroundings& surroundings) {
 // What the person sees: a terminal that draws pictures itself; else a window where one
 // can be opened; else the terminal on standard output in characters; else none.
 monitor_choice automatic_monitor(const monitor_surroundings& surroundings) {
-    std::optional<terminal_graphics_choice> terminal;
+    std::optional<terminal_choice> terminal;
     if (surroundings.stdout_is_terminal) {
-        terminal = choose_terminal_graphics(surroundings);
+        terminal = choose_terminal(surroundings);
         if (!terminal->error.empty() || draws_pixels(terminal->graphics))
             return open_terminal_monitor(*terminal);
     }

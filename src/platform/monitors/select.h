@@ -20,6 +20,8 @@ struct monitor_surroundings {
     // needs it; none where nobody can be asked (no terminal on both standard input and
     // output), which counts as a terminal that draws no pictures.
     std::function<std::string()> terminal_attributes = {};
+    // Standard input is the terminal on standard output, so its mouse reports are read.
+    bool keys_from_terminal = false;
 };
 
 struct monitor_choice {

@@ -6,8 +6,6 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view separator = " — ";
-
 // DOS names may use either separator.
 std::string_view without_directory(std::string_view name) {
     const std::size_t last = name.find_last_of("/\\:");
@@ -27,16 +25,16 @@ std::string place_among_pages(const view_hint& view) {
 
 std::string view_status(const view_hint& view) {
     std::string status(without_directory(view.document));
-    status += separator;
+    status += status_separator;
     status += "page " + std::to_string(view.page) + place_among_pages(view);
-    status += separator;
+    status += status_separator;
     status += "band " + std::to_string(view.band) + "/3";
     if (view.shifted) {
-        status += separator;
+        status += status_separator;
         status += "shifted";
     }
     if (!view.note.empty()) {
-        status += separator;
+        status += status_separator;
         status += view.note;
     }
     // The name comes from outside and the note may quote it.

@@ -14,6 +14,9 @@ namespace platform {
 // window's title alike.
 std::string view_status(const view_hint& view);
 
+// Between the parts of the status.
+inline constexpr std::string_view status_separator = " — ";
+
 // The keys, for a status line that has room for them.
 inline constexpr std::string_view keys_hint =
     "Space next · Enter page · BkSp back · ↑ band · → shift · q quit";

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/console/key_decoder.h"
+#include "platform/keys.h"
 
 namespace {
 
@@ -338,6 +339,80 @@ TEST(KeyDecoder, ASequenceLongerThanAnyKeysIsGivenUpWithoutWaitingForItsEnd) {
 TEST(KeyDecoder, LongSequenceIsConsumedWhole) {
     piped_console c("\x1b[" + std::string(40, '1') + "~k");
     EXPECT_EQ(c.all_keys(), (std::vector<console_wait>{key('k'), end_of_input}));
+}
+
+// Mouse reports in both forms a terminal sends: never a key, whatever follows them.
+TEST(KeyDecoder, MouseReportsAreReportsOfTheirOwn) {
+    using platform::decoded_key;
+    using platform::mouse_report;
+    const auto mouse = [](mouse_report::kind_t kind, int button, int column, int row) {
+        return decoded_key{decoded_key::mouse_input, 0, 0, {kind, button, column, row}};
+    };
+    constexpr decoded_key ignored{decoded_key::ignored};
+    const struct {
+        std::string bytes;  // consumed whole
+        decoded_key decoded;
+    } cases[] = {
+        {"\x1b[<0;12;5M", mouse(mouse_report::press, 0, 12, 5)},
+        {"\x1b[<0;12;5m", mouse(mouse_report::release, 0, 12, 5)},
+        {"\x1b[<2;300;140M", mouse(mouse_report::press, 2, 300, 140)},
+        {"\x1b[<32;13;6M", mouse(mouse_report::drag, 0, 13, 6)},
+        {"\x1b[<35;13;6M", mouse(mouse_report::other, 3, 13, 6)},  // moved with no button down
+        {"\x1b[<64;1;1M", mouse(mouse_report::wheel_up, 0, 1, 1)},
+        {"\x1b[<65;1;1M", mouse(mouse_report::wheel_down, 1, 1, 1)},
+        {"\x1b[<16;4;4M", mouse(mouse_report::press, 0, 4, 4)},  // with Ctrl
+        {"\x1b[<128;4;4M", mouse(mouse_report::other, 0, 4, 4)},
+        {"\x1b[M !\"", mouse(mouse_report::press, 0, 1, 2)},  // the older form
+        {"\x1b[M#!\"", mouse(mouse_report::release, 3, 1, 2)},
+        {"\x1b[Ma!\"", mouse(mouse_report::wheel_down, 1, 1, 2)},
+        {"\x1b[<0;12M", ignored},  // a field short
+        {"\x1b[<0;1;2;3M", ignored},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes_and_key = c.bytes + "q";
+        const std::span bytes(reinterpret_cast<const std::uint8_t*>(bytes_and_key.data()),
+                              bytes_and_key.size());
+        const decoded_key got = platform::decode_key(bytes, true);
+        EXPECT_EQ(got.kind, c.decoded.kind) << c.bytes.substr(1);
+        EXPECT_EQ(got.consumed, c.bytes.size()) << c.bytes.substr(1);
+        if (c.decoded.kind == decoded_key::mouse_input) {
+            EXPECT_EQ(got.report, c.decoded.report) << c.bytes.substr(1);
+        }
+    }
+    for (const std::string cut : {"\x1b[<0;12;5", "\x1b[M !"}) {
+        const std::span bytes(reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size());
+        EXPECT_EQ(platform::decode_key(bytes, true).kind, decoded_key::need_more) << cut.substr(1);
+        EXPECT_EQ(platform::decode_key(bytes, false), (decoded_key{decoded_key::ignored, 0, cut.size()}));
+    }
+}
+
+// Reports among the keys go to the hooks in order, the keys they stand for end the wait,
+// and without hooks they are dropped: none reaches the program as a key.
+TEST(ConsoleHooks, MouseReportsGoToTheHooksAndNeverBecomeKeys) {
+    const std::string input = "a\x1b[<0;3;4M\x1b[<0;3;4mb\x1b[<65;3;4M\x1b[M !\"c";
+    {
+        piped_console c(input);
+        std::vector<platform::mouse_report> reports;
+        platform::wait_hooks hooks;
+        hooks.mouse = [&](const platform::mouse_report& report) -> std::optional<std::uint16_t> {
+            reports.push_back(report);
+            if (report.kind == platform::mouse_report::wheel_down) return platform::key::down;
+            return std::nullopt;
+        };
+        std::vector<console_wait> waits;
+        do {
+            waits.push_back(c.get().read_key(hooks));
+        } while (waits.back().kind == console_wait::done && waits.size() < 10);
+        EXPECT_EQ(waits,
+                  (std::vector<console_wait>{key('a'), key('b'), key(0x5000), key('c'), end_of_input}));
+        using platform::mouse_report;
+        EXPECT_EQ(reports, (std::vector<mouse_report>{{mouse_report::press, 0, 3, 4},
+                                                      {mouse_report::release, 0, 3, 4},
+                                                      {mouse_report::wheel_down, 1, 3, 4},
+                                                      {mouse_report::press, 0, 1, 2}}));
+    }
+    piped_console c(input);
+    EXPECT_EQ(c.all_keys(), (std::vector<console_wait>{key('a'), key('b'), key('c'), end_of_input}));
 }
 
 }  // namespace

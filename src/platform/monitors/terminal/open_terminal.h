@@ -1,6 +1,8 @@
-// Makes the terminal monitor for standard output, choosing its graphics.
+// Makes the terminal monitor for standard output, choosing its graphics and whether the
+// mouse is its own.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/monitors/select.h"
@@ -8,21 +10,25 @@
 
 namespace platform {
 
-struct terminal_graphics_choice {
+struct terminal_choice {
     terminal_graphics graphics = terminal_graphics::braille;
-    std::string error;  // DVIPEEK_TERMINAL_GRAPHICS names no graphics; empty when it does
+    bool mouse = false;  // asked for while keys are read
+    std::string error;   // a setting names nothing known; empty when all do
 };
 
-// The override, what the environment tells, or else the terminal's own answer (asked at
-// most once).
-terminal_graphics_choice choose_terminal_graphics(const monitor_surroundings& surroundings);
+// The graphics from the override, what the environment tells, or else the terminal's own
+// answer (asked at most once); the mouse where keys come from the terminal, unless
+// DVIPEEK_MOUSE=off leaves it to the terminal.
+terminal_choice choose_terminal(const monitor_surroundings& surroundings);
 
 // The monitor for a choice already made.
-monitor_choice open_terminal_monitor(const terminal_graphics_choice& choice);
+monitor_choice open_terminal_monitor(const terminal_choice& choice);
 monitor_choice open_terminal_monitor(const monitor_surroundings& surroundings);
 
-// The reply of the terminal on standard input and output to the primary device attributes
-// query, for monitor_surroundings; none unless both are that terminal.
+// For monitor_surroundings: the reply of the terminal on standard input and output to the
+// primary device attributes query, none unless both are that terminal; and whether they
+// are.
 std::function<std::string()> standard_terminal_attributes();
+bool keys_from_standard_terminal();
 
 }  // namespace platform

@@ -1,6 +1,10 @@
 #include "platform/monitors/terminal/terminal_monitor.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/console/printable_text.h"
+#include "platform/keys.h"
 #include "platform/monitors/view_status.h"
 
 #include "platform/monitors/terminal/braille.h"
@@ -29,8 +33,9 @@ std::string fitted_status(const std::string& status, int columns) {
 
 }  // namespace
 
-terminal_monitor::terminal_monitor(terminal_graphics graphics, std::unique_ptr<terminal_port> port)
-    : graphics_(graphics), port_(std::move(port)) {}
+terminal_monitor::terminal_monitor(terminal_graphics graphics, std::unique_ptr<terminal_port> port,
+                                   bool mouse)
+    : graphics_(graphics), port_(std::move(port)), mouse_wanted_(mouse) {}
 
 terminal_monitor::~terminal_monitor() { release(); }
 
@@ -59,12 +64,76 @@ void terminal_monitor::show_view(const view_hint& view) {
 }
 
 void terminal_monitor::refresh() {
-    if (on_alternate_screen_ && port_->take_resize()) draw(drawn_);
+    if (!on_alternate_screen_) return;
+    const bool resized = port_->take_resize();
+    if (resized || std::exchange(zoom_changed_, false)) draw(drawn_);
+}
+
+void terminal_monitor::reading_keys(bool reading) {
+    pressed_.reset();  // a release that comes while keys are not read is never seen
+    if (reading == mouse_on_ || (reading && (!mouse_wanted_ || !on_alternate_screen_))) return;
+    port_->write(reading ? mouse_reports_on : mouse_reports_off);
+    mouse_on_ = reading;
+}
+
+std::optional<std::uint16_t> terminal_monitor::take_mouse(const mouse_report& report) {
+    if (!mouse_on_) return std::nullopt;  // not asked for: not ours
+    switch (report.kind) {
+        case mouse_report::wheel_up: return key::up;
+        case mouse_report::wheel_down: return key::down;
+        case mouse_report::press:
+            if (report.button == 0)
+                pressed_ = press{report.column, report.row, zoom_.value_or(zoom_view{}), false};
+            break;
+        case mouse_report::drag:
+            if (report.button == 0) drag(report);
+            break;
+        case mouse_report::release:
+            if (pressed_ && !pressed_->dragged) click(report);
+            pressed_.reset();
+            break;
+        case mouse_report::other: break;
+    }
+    return std::nullopt;
+}
+
+// In: the part about the clicked point; out: the whole picture again.
+void terminal_monitor::click(const mouse_report& report) {
+    if (zoom_) {
+        zoom_.reset();
+    } else {
+        const frame_place& place = drawn_place_;
+        const int x = static_cast<int>((report.column - place.column + 0.5) * drawn_.width /
+                                       std::max(place.columns, 1));
+        const int y =
+            static_cast<int>((report.row - place.row + 0.5) * drawn_.height / std::max(place.rows, 1));
+        zoom_ = zoom_about(drawn_, x, y);
+    }
+    zoom_changed_ = true;
+}
+
+// The zoomed picture follows the pointer, as paper pushed by the hand; measured from the
+// press, so that no rounding adds up over the reports.
+void terminal_monitor::drag(const mouse_report& report) {
+    if (!pressed_) return;
+    if (report.column == pressed_->column && report.row == pressed_->row && !pressed_->dragged) return;
+    pressed_->dragged = true;
+    if (!zoom_) return;
+    const frame_place& place = drawn_place_;
+    const int dx =
+        (pressed_->column - report.column) * drawn_.width / zoom_factor / std::max(place.columns, 1);
+    const int dy = (pressed_->row - report.row) * drawn_.height / zoom_factor / std::max(place.rows, 1);
+    const zoom_view moved = zoom_moved(drawn_, pressed_->view, dx, dy);
+    if (moved == *zoom_) return;
+    zoom_ = moved;
+    zoom_changed_ = true;
 }
 
 void terminal_monitor::release() {
     if (!on_alternate_screen_) return;
     std::string frame;
+    if (mouse_on_) frame += mouse_reports_off;
+    mouse_on_ = false;
     if (graphics_ == terminal_graphics::kitty) append_kitty_removal(frame);
     frame += show_cursor;
     frame += leave_alternate_screen;
@@ -85,7 +154,7 @@ void terminal_monitor::draw(const picture& shown) {
         frame += erase_screen;
     }
     const frame_place place = place_for(size);
-    encode(shown, place, frame);
+    encode(zoom_ ? zoomed(shown, *zoom_) : shown, place, frame);
     append_status(place, size, frame);
     port_->write(frame);
     on_alternate_screen_ = true;
@@ -121,7 +190,9 @@ void terminal_monitor::append_status(const frame_place& place, const terminal_si
     append_cursor_move(below <= size.rows ? below : size.rows, 1, frame);
     frame += erase_line;
     frame += dim;
-    frame += fitted_status(status_, size.columns);
+    std::string status = status_;
+    if (zoom_) status += std::string(status_separator) + "zoom " + std::to_string(zoom_factor) + "×";
+    frame += fitted_status(status, size.columns);
     frame += undim;
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/console/printable_text.h"
+#include "platform/keys.h"
+#include "platform/monitors/terminal/zoom.h"
 #include "support/pictures.h"
 
 using namespace test_support;
@@ -35,8 +37,8 @@ private:
 
 struct TerminalMonitor : testing::Test {
     recorded_terminal terminal;
-    std::unique_ptr<terminal_monitor> make(terminal_graphics graphics) {
-        return std::make_unique<terminal_monitor>(graphics, std::make_unique<fake_port>(terminal));
+    std::unique_ptr<terminal_monitor> make(terminal_graphics graphics, bool mouse = false) {
+        return std::make_unique<terminal_monitor>(graphics, std::make_unique<fake_port>(terminal), mouse);
     }
 };
 
@@ -198,6 +200,103 @@ TEST_F(TerminalMonitor, without_a_view_told_there_is_no_status_line) {
     monitor->present(screen_with_f());
     ASSERT_EQ(terminal.writes.size(), 1u);
     EXPECT_EQ(terminal.writes[0].find("\x1b[2m"), std::string::npos);
+}
+
+// The mouse, where it is the monitor's: asked for only while keys are read on the
+// alternate screen; a click zooms in about its point and the next out, a drag moves the
+// zoomed part with the pointer, the wheel gives the arrows; every end turns it off.
+TEST_F(TerminalMonitor, the_mouse_zooms_about_a_click_moves_the_zoomed_part_and_gives_the_wheel_arrows) {
+    using platform::mouse_report;
+    const auto report = [](mouse_report::kind_t kind, int column, int row) {
+        return mouse_report{kind, 0, column, row};
+    };
+    // What the same monitor draws of a picture from scratch: the frame of a zoomed view
+    // must be just that.
+    const auto frame_of = [](const platform::picture& shown) {
+        recorded_terminal other;
+        terminal_monitor plain(terminal_graphics::braille, std::make_unique<fake_port>(other));
+        plain.present(shown);
+        return other.writes.at(0).substr(enter.size() + erase.size());
+    };
+    const platform::picture f = screen_with_f();
+    auto monitor = make(terminal_graphics::braille, true);  // 80x24: the frame is 64x24 cells from column 9
+    monitor->reading_keys(true);
+    EXPECT_TRUE(terminal.writes.empty()) << "asked for before the alternate screen";
+    monitor->reading_keys(false);
+    monitor->present(f);
+    monitor->reading_keys(true);
+    ASSERT_EQ(terminal.writes.size(), 2u);
+    EXPECT_EQ(terminal.writes[1], "\x1b[?1002h\x1b[?1006h");
+
+    EXPECT_EQ(monitor->take_mouse(report(mouse_report::press, 9, 1)), std::nullopt);
+    EXPECT_EQ(monitor->take_mouse(report(mouse_report::release, 9, 1)), std::nullopt);
+    EXPECT_EQ(terminal.writes.size(), 2u) << "drawn before the reports that came together are taken";
+    monitor->refresh();
+    ASSERT_EQ(terminal.writes.size(), 3u);
+    EXPECT_EQ(terminal.writes[2], frame_of(platform::zoomed(f, {0, 0}))) << "the top left corner's part";
+
+    // 10 cells to the left of 64 across: 10 * 360 / 64 pixels of the picture to the right.
+    monitor->take_mouse(report(mouse_report::press, 40, 12));
+    monitor->take_mouse(report(mouse_report::drag, 35, 12));
+    monitor->take_mouse(report(mouse_report::drag, 30, 12));
+    monitor->take_mouse(report(mouse_report::release, 30, 12));
+    monitor->refresh();
+    ASSERT_EQ(terminal.writes.size(), 4u);
+    EXPECT_EQ(terminal.writes[3], frame_of(platform::zoomed(f, {56, 0}))) << "a drag is no click";
+
+    EXPECT_EQ(monitor->take_mouse(report(mouse_report::wheel_down, 30, 12)), platform::key::down);
+    EXPECT_EQ(monitor->take_mouse(report(mouse_report::wheel_up, 30, 12)), platform::key::up);
+    EXPECT_EQ(monitor->take_mouse(mouse_report{mouse_report::press, 2, 30, 12}), std::nullopt);
+    monitor->take_mouse(mouse_report{mouse_report::release, 2, 30, 12});
+    monitor->refresh();
+    EXPECT_EQ(terminal.writes.size(), 4u) << "the right button changed the view";
+
+    monitor->take_mouse(report(mouse_report::press, 50, 20));
+    monitor->take_mouse(report(mouse_report::release, 50, 20));
+    monitor->refresh();
+    ASSERT_EQ(terminal.writes.size(), 5u);
+    EXPECT_EQ(terminal.writes[4], frame_of(f)) << "the second click shows the whole picture again";
+
+    monitor->reading_keys(false);
+    ASSERT_EQ(terminal.writes.size(), 6u);
+    EXPECT_EQ(terminal.writes[5], "\x1b[?1006l\x1b[?1002l");
+    monitor->reading_keys(true);
+    monitor->release();
+    ASSERT_EQ(terminal.writes.size(), 8u);
+    EXPECT_EQ(terminal.writes[7], "\x1b[?1006l\x1b[?1002l" + std::string(give_back));
+}
+
+TEST_F(TerminalMonitor, the_zoom_is_on_the_status_line) {
+    using platform::mouse_report;
+    auto monitor = make(terminal_graphics::braille, true);
+    monitor->show_view({"doc.dvi", 7, 2, false, 3, 12});
+    monitor->present(screen_with_f());
+    monitor->reading_keys(true);
+    monitor->take_mouse({mouse_report::press, 0, 40, 12});
+    monitor->take_mouse({mouse_report::release, 0, 40, 12});
+    monitor->refresh();
+    ASSERT_EQ(terminal.writes.size(), 3u);
+    EXPECT_TRUE(
+        ends_with(terminal.writes[2], "\x1b[2mdoc.dvi — page 7 (3 of 12) — band 2/3 — zoom 2×\x1b[22m"))
+        << terminal.writes[2].substr(terminal.writes[2].size() - 80);
+}
+
+// DVIPEEK_MOUSE=off, or keys that do not come from the terminal: no mouse mode, and a
+// report that comes all the same changes nothing.
+TEST_F(TerminalMonitor, a_mouse_not_its_own_is_left_alone) {
+    using platform::mouse_report;
+    auto monitor = make(terminal_graphics::braille, false);
+    monitor->present(screen_with_f());
+    monitor->reading_keys(true);
+    EXPECT_EQ(monitor->take_mouse({mouse_report::wheel_down, 0, 40, 12}), std::nullopt);
+    monitor->take_mouse({mouse_report::press, 0, 40, 12});
+    monitor->take_mouse({mouse_report::release, 0, 40, 12});
+    monitor->refresh();
+    monitor->reading_keys(false);
+    EXPECT_EQ(terminal.writes.size(), 1u);
+    monitor->release();
+    ASSERT_EQ(terminal.writes.size(), 2u);
+    EXPECT_EQ(terminal.writes[1], give_back);
 }
 
 }  // namespace
