@@ -2,7 +2,8 @@
 # Runs every benchmark of dvipeek with one command: the Google Benchmark programs (bands,
 # first use of glyphs, start-up, monitors), then the whole 320-page document as a process
 # beside dvipng -D 120 in the same run, with the ratio of the two, the peak memory of both
-# passes, the start-up with fonts from the TeX drive, and the reload latency of
+# passes, the start-up with fonts from the TeX drive (made by mktexpk, and drawn from
+# outlines for a Latin Modern article), and the reload latency of
 # DVIPEEK_WATCH=on at the document's end. Extra arguments go to the benchmark program
 # (e.g. --benchmark_filter=band).
 set -euo pipefail
@@ -95,6 +96,16 @@ echo "first start-up, making the fonts: $(( ($(date +%s%N) - start) / 1000000 ))
 hyperfine --warmup 3 --min-runs 20 -n "TeX drive, fonts made" \
     "'$work/tex-drive-pass' '$documents/manyfonts' '$work/enter-q'" \
     -n "font directory" "'$work/dvipeek-pass' '$documents/manyfonts' '$work/enter-q'"
+
+echo
+echo "== first preview of a Latin Modern article (Type 1 fonts drawn by FreeType), each run with an empty font cache"
+cp bench/documents/latin-modern.tex "$work/"
+(cd "$work" && latex -interaction=nonstopmode latin-modern.tex >/dev/null) || {
+    echo "latex could not typeset bench/documents/latin-modern.tex" >&2
+    exit 1
+}
+hyperfine --warmup 1 --min-runs 10 --prepare "rm -rf '$work/texmf-var' '$work/texfonts'" \
+    -n "Latin Modern, empty font cache" "'$work/tex-drive-pass' '$work/latin-modern' '$work/enter-q'"
 
 echo
 echo "== peak memory of the whole pass (maximum resident set size)"

@@ -16,7 +16,7 @@ run=(g++ cmake make pkg-config libpng-dev libsdl2-dev libkpathsea-dev libfreetyp
 # Times for the documents the TeX drive is tested with.
 test=(libgtest-dev libgmock-dev tmux xvfb xdotool x11-apps python3-xlib xterm man-db groff-base dpkg-dev
       texlive-latex-base lmodern texlive-fonts-recommended)
-bench=(libbenchmark-dev dvipng hyperfine)
+bench=(libbenchmark-dev dvipng hyperfine texlive-latex-base lmodern)
 fuzz=(cmake make pkg-config libpng-dev clang)
 
 usage() {
