@@ -88,76 +88,29 @@ void plot_line(std::uint8_t* line, const std::uint8_t* row, const block_columns&
     line[c.last] = merged(line[c.last], eight_bits(row[l], last_low, c.shift), c.last_mask);
 }
 
-// A block whose columns lie within 24 bits of a bitmap byte's start, as every glyph of
-// text does: each row's bits taken into one word, shifted to the line's bit offset there,
-// and merged into the display bytes it touches.
-constexpr int narrow_columns = 24;
+// A block of up to 56 columns, as every glyph of text is: each row's bits taken as one
+// 64-bit word from its first byte on, shifted to the line's bit offset and merged into
+// the eight display bytes from the block's first under the mask of its columns. The
+// bytes outside the mask keep their values.
+constexpr int word_columns = 56;
 
-struct narrow_block {
-    int source_bytes;    // of each row, 1 to 3, from the byte holding the first column
-    unsigned clipped;    // columns of the first of them left of the block
-    unsigned offset;     // the block's first column in its first display byte
-    std::uint32_t mask;  // the block's columns, the top bit for column 0 of its first byte
-};
-
-narrow_block narrow_of(int x, int first, int count) {
-    const auto clipped = static_cast<unsigned>(first % 8);
-    const auto offset = static_cast<unsigned>(x) % 8;
-    return {static_cast<int>((clipped + static_cast<unsigned>(count) + 7) / 8), clipped, offset,
-            (0xFFFFFFFFu << (32 - count)) >> offset};
+std::uint64_t big_endian_word(const std::uint8_t* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return __builtin_bswap64(word);
 }
 
-// The first 1 to 3 bytes of a row, the first in the top byte of the word.
-std::uint32_t row_word(const std::uint8_t* row, int bytes) {
-    std::uint32_t word = std::uint32_t{row[0]} << 24;
-    if (bytes > 1) word |= std::uint32_t{row[1]} << 16;
-    if (bytes > 2) word |= std::uint32_t{row[2]} << 8;
-    return word;
+void store_big_endian_word(std::uint8_t* bytes, std::uint64_t word) {
+    const std::uint64_t stored = __builtin_bswap64(word);
+    std::memcpy(bytes, &stored, sizeof stored);
 }
 
-// Display bytes from line[0] on as one big-endian word, written back.
-template <int touched>
-std::uint32_t display_word(const std::uint8_t* line) {
-    if constexpr (touched == 1) {
-        return line[0];
-    } else if constexpr (touched == 2) {
-        std::uint16_t word;
-        std::memcpy(&word, line, 2);
-        return __builtin_bswap16(word);
-    } else if constexpr (touched == 3) {
-        return display_word<2>(line) << 8 | line[2];
-    } else {
-        std::uint32_t word;
-        std::memcpy(&word, line, 4);
-        return __builtin_bswap32(word);
-    }
-}
-
-template <int touched>
-void store_display_word(std::uint8_t* line, std::uint32_t value) {
-    if constexpr (touched == 1) {
-        line[0] = static_cast<std::uint8_t>(value);
-    } else if constexpr (touched == 2) {
-        const std::uint16_t word = __builtin_bswap16(static_cast<std::uint16_t>(value));
-        std::memcpy(line, &word, 2);
-    } else if constexpr (touched == 3) {
-        store_display_word<2>(line, value >> 8);
-        line[2] = static_cast<std::uint8_t>(value);
-    } else {
-        const std::uint32_t word = __builtin_bswap32(value);
-        std::memcpy(line, &word, 4);
-    }
-}
-
-// The `touched` display bytes of each line (1 to 4) take the block's columns of its row as
-// one word: the row's bits and the block's mask, shifted to the line's last touched byte.
-template <int touched>
-void plot_narrow(std::uint8_t* line, int y, int rows, const std::uint8_t* row, int stride, const narrow_block b) {
-    constexpr int down = 32 - 8 * touched;
-    const std::uint32_t mask = b.mask >> down;
+void plot_words(std::uint8_t* line, int y, int rows, const std::uint8_t* row, int stride, unsigned clipped,
+                unsigned offset, int count) {
+    const std::uint64_t mask = (~std::uint64_t{0} << (64 - count)) >> offset;
     for (int r = 0; r < rows; ++r, row += stride, line = line_below(line, y + r - 1)) {
-        const std::uint32_t bits = ((row_word(row, b.source_bytes) << b.clipped) >> b.offset) >> down;
-        store_display_word<touched>(line, (display_word<touched>(line) & ~mask) | (bits & mask));
+        const std::uint64_t bits = (big_endian_word(row) << clipped) >> offset;
+        store_big_endian_word(line, (big_endian_word(line) & ~mask) | (bits & mask));
     }
 }
 
@@ -181,15 +134,10 @@ void herc_fill_block(int x, int y, int rows, int count) {
 void herc_plot_block(int x, int y, int rows, const std::uint8_t* bits, int stride, int first, int count) {
     platform::break_point();  // or glyphs as large as the screen
     std::uint8_t* line = herc_memory() + herc_offset(x, y);
-    if (first % 8 + count <= narrow_columns) {
-        const narrow_block b = narrow_of(x, first, count);
-        const std::uint8_t* row = bits + first / 8;
-        switch (columns_of(x, first, count).last) {
-            case 0: plot_narrow<1>(line, y, rows, row, stride, b); return;
-            case 1: plot_narrow<2>(line, y, rows, row, stride, b); return;
-            case 2: plot_narrow<3>(line, y, rows, row, stride, b); return;
-            default: plot_narrow<4>(line, y, rows, row, stride, b); return;
-        }
+    if (count <= word_columns) {
+        plot_words(line, y, rows, bits + first / 8, stride, static_cast<unsigned>(first % 8),
+                   static_cast<unsigned>(x) % 8, count);
+        return;
     }
     const block_columns c = columns_of(x, first, count);
     for (int r = 0; r < rows; ++r, line = line_below(line, y + r - 1)) {

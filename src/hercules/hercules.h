@@ -75,7 +75,10 @@ inline void herc_plot(std::uint16_t x, std::uint16_t y, int on) {
 // of the block's columns in that byte: the pixels of the block take the bitmap's values,
 // those around it keep theirs, and the memory ends as herc_plot pixel by pixel leaves it,
 // which is the tests' reference.
+// Bytes from the start of each row of bits on are read as one word, those past the
+// bitmap's end too: plot_read_ahead of them must be readable.
 void herc_plot_block(int x, int y, int rows, const std::uint8_t* bits, int stride, int first, int count);
+inline constexpr int plot_read_ahead = 8;
 
 // Lights every pixel of a block that lies wholly on the screen: count pixels from (x, y)
 // on in each of rows rows, a display byte at a time, as herc_plot (x, y, 1) does pixel by

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "common/program.h"
+#include "hercules/hercules.h"
 #include "platform/machine.h"
 
 fonts_state fonts;
@@ -51,7 +52,7 @@ pk_glyphs& add_glyphs(const std::string& pk_path) {
 }
 
 std::uint8_t* allocate_bitmap(std::size_t bytes) {
-    std::unique_ptr<std::uint8_t[]> bitmap(new (std::nothrow) std::uint8_t[bytes]());
+    std::unique_ptr<std::uint8_t[]> bitmap(new (std::nothrow) std::uint8_t[bytes + plot_read_ahead]());
     if (!bitmap) return nullptr;
     fonts.bitmaps.push_back(std::move(bitmap));
     return fonts.bitmaps.back().get();

@@ -17,7 +17,7 @@ struct block {
 
 // Bits that differ from row to row and byte to byte, so a shift or a swapped row shows.
 std::vector<std::uint8_t> bitmap(int rows, int stride) {
-    std::vector<std::uint8_t> bits(static_cast<std::size_t>(rows) * stride);
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(rows) * stride + plot_read_ahead);
     std::uint32_t state = 12345;
     for (auto& b : bits) {
         state = state * 1103515245u + 12345u;

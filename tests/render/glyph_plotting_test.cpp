@@ -36,7 +36,7 @@ test_glyph random_glyph(std::mt19937& random, int width, int height) {
     g.image.x_offset = static_cast<std::int16_t>(random() % 41) - 20;
     g.image.y_offset = static_cast<std::int16_t>(random() % 41) - 20;
     const std::size_t row_bytes = bitmap_row_bytes(g.image.width);
-    g.bits.assign(row_bytes * height, 0);
+    g.bits.assign(row_bytes * height + plot_read_ahead, 0);
     const unsigned kind = random() % 4;
     for (int r = 0; r < height; ++r) {
         for (int i = 0; i < width; ++i) {
