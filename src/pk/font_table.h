@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -73,11 +72,11 @@ struct font_entry {
     platform::stream* pk_stream = nullptr;  // the open PK file, owned by the open-file table
     pk_glyphs* glyphs = nullptr;            // of the PK file, shared with every definition naming it
     double size_factor = 0.0;               // s / 2^20: DVI units of a fix_word of the design size
-    // Codes this definition has drawn: the first use of each, through any definition,
-    // makes the font's file the active one, as the open-file table counts.
-    std::bitset<char_count> used;
-    // tfm_width of each code used, worked out at its first use: the width is asked for at
-    // every character drawn.
+    // The glyph of each code this definition has drawn, none for the others: the first use
+    // of each, through any definition, makes the font's file the active one, as the
+    // open-file table counts. With each its tfm_width, worked out at that first use: both
+    // are asked for at every character drawn.
+    std::array<const glyph_image*, char_count> drawn{};
     std::array<std::int32_t, char_count> advance{};
     font_entry* next = nullptr;  // the font defined before this one
 };

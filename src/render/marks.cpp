@@ -34,7 +34,7 @@ int rule_pixels(std::int32_t size, std::uint32_t per_pixel) {
     // the font's file active, even where another definition of the file decoded the glyph.
     const glyph_image* glyph = load_glyph(entry);
     if (glyph == nullptr) char_not_found(code);
-    font.used.set(code);
+    font.drawn[code] = glyph;
     font.advance[code] = tfm_width(font, entry);
     return *glyph;
 }

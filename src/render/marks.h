@@ -17,8 +17,7 @@ void set_char(std::int16_t code, bool advance);
 // The glyph of a character of the font that has been drawn before, ready to draw again;
 // none when its first use (checks, decoding) is still to come.
 inline const glyph_image* drawn_before(const font_entry* font, std::int32_t code) {
-    return font != nullptr && code >= 0 && code < char_count && font->used[code] ? &font->glyphs->chars[code].image
-                                                                                 : nullptr;
+    return font != nullptr && code >= 0 && code < char_count ? font->drawn[code] : nullptr;
 }
 // Whether all the rows of the glyph lie within the band shown, its reference point on
 // pixel row vv of the page.

@@ -23,7 +23,7 @@ TEST(FontTable, NewRecordsGoToTheHeadWithEveryCharEmpty) {
     EXPECT_EQ(first.next, nullptr);
     EXPECT_EQ(fonts.cur_font, &second);
     EXPECT_EQ(second.glyphs, nullptr);  // until its PK file's directory is read
-    EXPECT_TRUE(second.used.none());
+    for (const glyph_image* drawn : second.drawn) EXPECT_EQ(drawn, nullptr);
     const pk_glyphs& glyphs = add_glyphs("d:\\fonts\\240\\x.pk");
     EXPECT_EQ(known_glyphs("d:\\fonts\\240\\x.pk"), &glyphs);
     EXPECT_EQ(known_glyphs("d:\\fonts\\240\\y.pk"), nullptr);
