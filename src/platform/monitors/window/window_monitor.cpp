@@ -6,6 +6,7 @@
 #include <climits>
 #include <csignal>
 
+#include "platform/console/printable_text.h"
 #include "platform/monitors/view_status.h"
 #include "platform/monitors/window/phosphor.h"
 #include "platform/monitors/window/window_module.h"
@@ -114,8 +115,11 @@ public:
         view_title_ = view_status(view);
         set_title(view_title_);
     }
-    // The progress for as long as it lasts, then the title before it.
-    void show_progress(const std::string& text) override { set_title(text.empty() ? view_title_ : text); }
+    // The progress for as long as it lasts (cleaned as the view's title is), then the
+    // title before it.
+    void show_progress(const std::string& text) override {
+        set_title(text.empty() ? view_title_ : shown_text(text));
+    }
 
     void release() override {
         if (window_ == nullptr) return;
