@@ -166,6 +166,23 @@ TEST_F(VirtualFonts, AWatchedDocumentIsExpandedAgainAtEachReload) {
     EXPECT_EQ(read_file(work.file("err")), "");
 }
 
+TEST_F(VirtualFonts, AVirtualFontLeftUnexpandedSaysWhyOnTheTerminalBeforeThePreviewersMessage) {
+    typeset("times", "latex", latex_with(psnfss_documents[0].preamble));
+    std::map<std::string, std::string> env = cache("cache");
+    env["PATH"] = work.file("nothing");  // no dvicopy, nor mktexpk
+    env["DVIPEEK_TEX_DRIVE"] = "";
+    env["DVIPEEK_MONITOR"] = "none";
+    const std::vector<std::string> environment = test_environment(env);
+    const std::string document = work.file("times.dvi");
+    auto child = start_on_terminal([&] { exec_previewer(document, environment); });
+    const std::string written = read_to_end(child.terminal);
+    EXPECT_EQ(wait_for_exit(child), 1);
+    const std::size_t reason =
+        written.find(" at 240 dpi: a virtual font (.vf); virtual fonts not expanded: dvicopy cannot be run: ");
+    ASSERT_NE(reason, std::string::npos) << written;
+    EXPECT_NE(written.find("could not be opened", reason), std::string::npos) << written;
+}
+
 TEST_F(VirtualFonts, ADvicopyThatFailsSaysWhyOnTheStatusLine) {
     if (!tool_found("tmux")) GTEST_SKIP() << "tmux is needed";
     typeset("plain", "tex", plain_document);

@@ -19,11 +19,12 @@ std::unique_ptr<stream> host_files::open(const std::string& dos_name) {
     if (tex != nullptr) fonts_.opening(dos_name, process_environment);
     // Which font, and how far through the document's: a first preview can take seconds.
     // Why the drive serves no file for a font stays: the previewer's message that follows
-    // names only the file.
+    // names only the file. For a virtual font, why dvicopy did not expand it.
     const auto file = host_file_for(
         dos_name, process_environment, tex, true, [this](const tex_font& font) { show(fonts_.making(font)); },
         [this](const tex_font& font, const std::string& reason) {
-            show("dvipeek: " + shown_font(font) + ": " + reason, true);
+            const bool unexpanded = !document_note_.empty() && tex_drive_->is_virtual_font(font.name);
+            show("dvipeek: " + shown_font(font) + ": " + reason + (unexpanded ? "; " + document_note_ : ""), true);
         });
     errno = 0;
     auto opened = file ? open_located_file(*file) : nullptr;
