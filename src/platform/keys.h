@@ -12,6 +12,8 @@ inline constexpr std::uint16_t escape = 27;
 inline constexpr std::uint16_t space = 32;
 inline constexpr std::uint16_t Q = 'Q';
 inline constexpr std::uint16_t q = 'q';
+// q and Q end the preview wherever the view stands.
+inline constexpr bool is_quit(std::uint16_t code) { return code == q || code == Q; }
 inline constexpr std::uint16_t home = 0x4700;
 inline constexpr std::uint16_t up = 0x4800;
 inline constexpr std::uint16_t page_up = 0x4900;

@@ -7,34 +7,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
+#include "e2e/monitor_tools.h"
 #include "platform/monitors/terminal/escape_sequences.h"
 #include "support/child_process.h"
-#include "support/dvi_writer.h"
 #include "support/processes.h"
 
 using namespace test_support;
 
 namespace {
 
-// Each rule fills the band; drawn whole, the page takes minutes (about 60 us a rule on a
-// 2.45 GHz machine), far longer than a child may run.
+// Drawn whole, the page takes minutes, far longer than a child may run.
 constexpr int rules_on_the_page = 2'000'000;
-
-void write_page_of_full_screen_rules(const std::string& path) {
-    dvi_writer dvi;
-    dvi.pre();
-    dvi.bop(1);
-    dvi.down(40'000'000);  // about 600 points: the rules reach up over the whole band
-    dvi.bytes.reserve(dvi.bytes.size() + 9 * std::size_t{rules_on_the_page} + 100);
-    for (int i = 0; i < rules_on_the_page; ++i) dvi.put_rule(1 << 30, 1 << 30);
-    dvi.eop();
-    dvi.post();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(dvi.bytes.data()),
-               static_cast<std::streamsize>(dvi.bytes.size()));
-}
 
 // Runs the program on the child's terminal, 80 by 24, with the braille monitor.
 [[noreturn]] void run_previewer_on_this_terminal(const std::string& document,
@@ -50,7 +33,7 @@ bool same_modes(const termios& a, const termios& b) {
 
 TEST(BreakWhileBusy, CtrlCWhileAPageOfManyRulesIsDrawnEndsAtOnceWithTheTerminalBack) {
     const scratch_directory dir;
-    write_page_of_full_screen_rules(dir.file("rules.dvi"));
+    write_page_of_full_screen_rules(dir.file("rules.dvi"), rules_on_the_page);
     const auto env =
         test_environment({{"DVIPEEK_MONITOR", "terminal"}, {"DVIPEEK_TERMINAL_GRAPHICS", "braille"}});
     auto child = start_on_terminal([&] { run_previewer_on_this_terminal(dir.file("rules.dvi"), env); });

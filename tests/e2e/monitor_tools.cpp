@@ -25,7 +25,8 @@ void draw(dvi_writer& dvi, const screen_rule& rule) {
 
 void save(const dvi_writer& dvi, const std::string& path) {
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(dvi.bytes.data()), static_cast<std::streamsize>(dvi.bytes.size()));
+        .write(reinterpret_cast<const char*>(dvi.bytes.data()),
+               static_cast<std::streamsize>(dvi.bytes.size()));
 }
 
 }  // namespace
@@ -53,6 +54,20 @@ void write_one_font_document(const std::string& path, const std::string& font_na
     dvi.eop();
     dvi.post();
     save(dvi, path);
+}
+
+void write_page_of_full_screen_rules(const std::string& path, int rules) {
+    dvi_writer dvi;
+    dvi.pre();
+    dvi.bop(1);
+    dvi.down(40'000'000);  // about 600 points: the rules reach up over the whole band
+    dvi.bytes.reserve(dvi.bytes.size() + 9 * static_cast<std::size_t>(rules) + 100);
+    for (int i = 0; i < rules; ++i) dvi.put_rule(1 << 30, 1 << 30);
+    dvi.eop();
+    dvi.post();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(dvi.bytes.data()),
+               static_cast<std::streamsize>(dvi.bytes.size()));
 }
 
 }  // namespace test_support

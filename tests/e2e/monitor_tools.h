@@ -1,6 +1,6 @@
 // What the end-to-end tests of the terminal and window monitors share besides the process
 // runner and the file readers (for what the tools they drive, tmux, Xvfb, xdotool and xwd,
-// leave in files): a document of thick rules at known places.
+// leave in files): a document of thick rules at known places, and one slow to draw.
 #pragma once
 
 #include <string>
@@ -22,5 +22,8 @@ inline constexpr screen_rule page2_rule = {360, 216, 600, 264};
 void write_rules_document(const std::string& path, bool broken_page2 = false);
 // One page of one letter in the font, a 10-point font at magnification 1 (240 dpi).
 void write_one_font_document(const std::string& path, const std::string& font_name);
+// One page of `rules` rules, each filling every band: the page takes long to draw (about
+// 60 us a rule on a 2.45 GHz machine).
+void write_page_of_full_screen_rules(const std::string& path, int rules);
 
 }  // namespace test_support

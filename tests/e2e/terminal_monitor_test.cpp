@@ -479,6 +479,27 @@ TEST(TerminalMonitorInTmux, a_window_chosen_from_the_terminal_is_named_there) {
     }
 }
 
+// A replay of a thousand bands, each of which takes a while on the new copy, would run for
+// minutes: the status line says how far it is, and q ends it at once. Keys are looked at
+// between the bands, so a band stays short even unoptimised and under the sanitizers.
+TEST(TerminalMonitorInTmux, a_long_replay_says_how_far_it_is_and_q_ends_it_at_once) {
+    skip_without_tmux();
+    previewer_in_tmux run(false, "on", status_line::on);
+    ASSERT_TRUE(run.shows("Hit <CR> to begin preview..."));
+    run.tmux().send_keys("Enter");
+    ASSERT_TRUE(shows_braille(run.tmux()));
+    for (int i = 0; i < 1000; ++i) run.tmux().send_keys("Up");
+    run.tmux().send_keys("Right");
+    ASSERT_TRUE(run.shows("— shifted")) << show_screen(run.tmux().screen());
+    write_page_of_full_screen_rules(run.document(), 200'000);
+    ASSERT_TRUE(run.shows("— reloading: ")) << show_screen(run.tmux().screen());
+    EXPECT_TRUE(screen_holds(run.tmux().screen(), " of 1001 keys")) << show_screen(run.tmux().screen());
+    EXPECT_TRUE(screen_holds(run.tmux().screen(), "— shifted — reloading")) << "the view shown before it";
+    run.tmux().send_keys("q");
+    ASSERT_TRUE(run.wait_for_end()) << "q waited for the replay";
+    EXPECT_EQ(run.status(), "1\n");
+}
+
 // Ctrl-Z under a shell with job control, typed to the previewer itself and to one that a
 // script runs: the whole job stops (as the terminal driver stops it), the shell takes the
 // terminal back as it was at the start, and after fg raw mode and the picture come back.

@@ -9,8 +9,10 @@
 #include <fstream>
 
 #include "e2e/monitor_tools.h"
+#include "support/dvi_writer.h"
 #include "support/image_files.h"
 #include "support/processes.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -114,6 +116,33 @@ TEST_F(WatchedPreview, TheEditedPageComesBackOnTheSameBandAndPagesCutLandOnTheLa
     EXPECT_EQ(frames(), 8) << "the replays show nothing";
     EXPECT_EQ(out(), "\aHit <CR> to begin preview...\n" + std::string(6, '\a'))
         << "no prompt again, no bell for a reload";
+    EXPECT_EQ(err(), "");
+}
+
+// A document of one page: a rule at the top of its top band.
+std::string one_page() {
+    dvi_writer dvi;
+    dvi.pre();
+    dvi.bop(1);
+    dvi.down(10 * v_unit);
+    dvi.put_rule(4 * v_unit, 300 * h_unit);
+    dvi.eop();
+    dvi.post();
+    return {dvi.bytes.begin(), dvi.bytes.end()};
+}
+
+TEST_F(WatchedPreview, AfterARunOfOnePageTheDocumentGrownBackReturnsToWhereTheViewWas) {
+    const std::string pages = fixture("pages"), short_run = one_page();
+    start(pages, to_page_3_band_2_shifted);
+    const platform::picture before = frame(5);
+    rewrite(short_run);  // the first Enter would end the preview: no key is replayed
+    EXPECT_TRUE(same(frame(6), fresh_preview(short_run, "\n")));
+    rewrite(pages);
+    const platform::picture again = frame(7);
+    EXPECT_TRUE(same(again, before)) << "page 3, band 2, shifted, as before the short run";
+    EXPECT_TRUE(same(again, fresh_preview(pages, to_page_3_band_2_shifted)));
+    quit();
+    EXPECT_EQ(frames(), 7);
     EXPECT_EQ(err(), "");
 }
 

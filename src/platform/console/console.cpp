@@ -173,6 +173,22 @@ console_wait console::read_key(const wait_hooks& hooks) {
     return next_key(hooks);
 }
 
+std::vector<console_wait> console::typed_keys() {
+    const raw_scope raw(terminal_);
+    std::vector<console_wait> typed;
+    const wait_hooks no_hooks;  // no mouse reports are asked for meanwhile
+    for (;;) {
+        if (breaks_.take()) typed.push_back({console_wait::brk});
+        if (breaks_.take_stop()) typed.push_back({console_wait::suspend});
+        if (!typed.empty() && typed.back().kind != console_wait::done) return typed;
+        if (const auto key = key_from_pending(no_hooks)) {
+            typed.push_back(*key);
+            continue;
+        }
+        if (at_end_ || wait_for_bytes(0) != arrival::bytes) return typed;
+    }
+}
+
 std::optional<console_wait> console::key_from_pending(const wait_hooks& hooks) {
     bool sequence_expired = false;
     while (!pending_.empty()) {

@@ -71,6 +71,10 @@ public:
     // One key, decoded; raw mode (on a terminal) only while waiting.
     console_wait read_key(const wait_hooks& hooks = {});
 
+    // The keys typed already, without waiting for more; a break or Ctrl-Z ends the list
+    // (its last). In raw mode while it looks, so that a terminal hands over single keys.
+    std::vector<console_wait> typed_keys();
+
     // Gives back the terminal; for the program's end.
     void restore_terminal();
     // Stops the process with the terminal given back; returns once it is continued. A

@@ -61,6 +61,17 @@ void host_display::show_status(const std::optional<std::string>& note) {
     view_hint shown = *view_;
     if (note) shown.note = *note;
     for (const auto& m : monitors_) m->show_view(shown);
+    shown_view_ = shown;
+}
+
+void host_display::show_note_now(const std::string& note) {
+    if (!shown_view_) return;
+    view_hint shown = *shown_view_;
+    shown.note = note;
+    for (const auto& m : monitors_) {
+        m->show_view(shown);
+        m->redraw_status();
+    }
 }
 
 void host_display::show_progress(std::string_view text) {

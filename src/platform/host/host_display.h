@@ -50,6 +50,9 @@ public:
     // newest.
     void show_status(const std::optional<std::string>& note);
     void remember_view(const view_hint& view) { view_ = view; }
+    // The status last shown, at once, with the note instead of its own: a long replay
+    // meanwhile shows no picture.
+    void show_note_now(const std::string& note);
     // Whether a monitor shows the status, where a note can be read.
     bool status_line() const { return status_line_; }
     // What the machine is busy with (a font being made): a line of the text screen, and
@@ -75,6 +78,7 @@ private:
     bool status_line_;
     std::optional<view_hint> view_;
     bool progress_shown_ = false;
+    std::optional<view_hint> shown_view_;  // as the monitors were told last
 };
 
 }  // namespace platform

@@ -8,6 +8,11 @@ namespace platform {
 
 namespace {
 
+// How often a replay looks for keys typed meanwhile, and how long it runs before the
+// status line says so.
+constexpr auto look_interval = std::chrono::milliseconds(10);
+constexpr auto long_replay = std::chrono::seconds(1);
+
 // Where the copies of the document go when its own directory takes none.
 std::string scratch_directory() {
     const auto chosen = process_environment("TMPDIR");
@@ -52,6 +57,26 @@ std::optional<std::string> host_documents::note() const {
     return reload_->not_reloaded;
 }
 
+bool host_documents::time_to_look() {
+    const auto now = std::chrono::steady_clock::now();
+    if (reload_->input.keys_fed() > 1 && now - reload_->last_look < look_interval) return false;
+    reload_->last_look = now;
+    return true;
+}
+
+void host_documents::typed_meanwhile(std::uint16_t key) { reload_->input.typed_meanwhile(key); }
+
+std::optional<std::uint16_t> host_documents::next_typed() {
+    return reload_ ? reload_->input.next_typed() : std::nullopt;
+}
+
+std::optional<std::string> host_documents::replay_note() const {
+    if (!replaying() || std::chrono::steady_clock::now() - reload_->replay_started < long_replay)
+        return std::nullopt;
+    return "reloading: " + std::to_string(reload_->input.keys_fed()) + " of " +
+           std::to_string(reload_->input.keys_replayed()) + " keys";
+}
+
 int host_documents::wake_fd() const { return reload_ ? reload_->document.wake_fd() : -1; }
 
 // The document changed and was written to its end: the program ends as it is and runs
@@ -60,11 +85,13 @@ void host_documents::reload_when_changed() {
     if (!reload_ || !reload_->document.changed(realtime_now_ns())) return;
     reload_->on_previous_copy = false;
     reload_->not_reloaded.clear();
+    reload_->input.replay_all();
     run_again();
 }
 
 void host_documents::run_again() {
     reload_->input.start();
+    reload_->replay_started = std::chrono::steady_clock::now();
     pull_reset_line();
 }
 

@@ -3,6 +3,7 @@
 // A change runs the program again through the reset line, fed the input so far.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@ struct document_reload_parts {
     input_replay input;
     bool on_previous_copy = false;  // the new copy would not preview: the one before it runs
     std::string not_reloaded;       // and why, for the status line
+    std::chrono::steady_clock::time_point replay_started, last_look;
 };
 
 class host_documents {
@@ -47,6 +49,15 @@ public:
     void took_key(std::uint16_t key);
     // The messages a replayed run held, which a live one writes now.
     std::vector<message> release_held();
+
+    // While replaying: whether to look now for keys typed meanwhile (at the replay's first
+    // key, then every 10 ms), and the keys found, held for the replay's end (q ends it).
+    bool time_to_look();
+    void typed_meanwhile(std::uint16_t key);
+    // Once the replay is over: the keys typed meanwhile, one at a time.
+    std::optional<std::uint16_t> next_typed();
+    // For the status line, once a replay has run for more than a second: how far it is.
+    std::optional<std::string> replay_note() const;
 
     // For the status line: why the picture is not the file's newest; none when not
     // watching.

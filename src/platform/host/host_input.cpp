@@ -28,13 +28,23 @@ void host_input::serve_while_busy(const monitor_list& monitors) {
         m->refresh();
         if (!m->has_input()) continue;
         while (const auto key = m->poll_key()) {
-            if (*key == key::q || *key == key::Q) {
+            if (key::is_quit(*key)) {
                 std::raise(SIGINT);
                 return;
             }
             typed_while_busy_.push_back(*key);
         }
     }
+}
+
+std::vector<console_wait> host_input::typed_keys(const monitor_list& monitors) {
+    std::vector<console_wait> typed = console_.typed_keys();
+    for (const auto& m : monitors) {
+        m->refresh();
+        if (!m->has_input()) continue;
+        while (const auto key = m->poll_key()) typed.push_back({console_wait::done, *key});
+    }
+    return typed;
 }
 
 // Keys typed into a monitor's window go to take, in the order typed, until it keeps one,

@@ -43,6 +43,10 @@ public:
     // are kept for the next wait, as a keyboard's buffer keeps them.
     void serve_while_busy(const monitor_list& monitors);
 
+    // The keys typed already, into the console or a window, without waiting; a break or
+    // Ctrl-Z ends the list. The windows are serviced meanwhile.
+    std::vector<console_wait> typed_keys(const monitor_list& monitors);
+
 private:
     wait_hooks hooks_for_monitors(const monitor_list& monitors, const key_taker& take,
                                   const std::optional<document_wake>& document);

@@ -39,7 +39,8 @@ public:
           display_(settings, std::move(chosen), std::move(snapshots)),
           files_(
               settings.tex_drive, [this](std::string_view text, bool stays) { show_progress(text, stays); },
-              [this] { return display_.shows_graphics(); }, [this] { input_.serve_while_busy(display_.monitors()); }),
+              [this] { return display_.shows_graphics(); },
+              [this] { input_.serve_while_busy(display_.monitors()); }),
           documents_(watch, display_.status_line()),
           exit_(input_.console(), display_) {}
 
@@ -79,9 +80,13 @@ public:
     std::uint16_t read_key_code() override {
         check_break();
         if (documents_.watching()) {
-            if (const auto key = documents_.feed_key()) return *key;
+            if (const auto key = documents_.feed_key()) {
+                if (documents_.time_to_look()) look_during_replay();
+                return *key;
+            }
             documents_.reload_when_changed();  // also a change made while the page was drawn
             write_released(documents_.release_held());
+            if (const auto typed = documents_.next_typed()) return take_typed(*typed);
         }
         display_.end_progress();
         display_.show_status(status_note());
@@ -154,6 +159,28 @@ private:
         present(false);
         input_.console().flush();  // the message reaches standard error now, not at the end
         static_cast<void>(input_.read_key(display_.monitors(), std::nullopt));
+    }
+
+    // While a replay runs the keys typed are held for its end, a break is taken at once,
+    // and once it has run long the status line says how far it is.
+    void look_during_replay() {
+        for (const console_wait& typed : input_.typed_keys(display_.monitors())) {
+            if (typed.kind == console_wait::brk) exit_.run_break();
+            if (typed.kind == console_wait::suspend) suspend();
+            if (typed.kind == console_wait::done) documents_.typed_meanwhile(typed.code);
+        }
+        if (const auto note = documents_.replay_note()) display_.show_note_now(*note);
+    }
+
+    // A key typed during the replay, taken once it is over as if typed now; but q, which
+    // ended the replay, with no picture of how far it came.
+    std::uint16_t take_typed(std::uint16_t key) {
+        if (!key::is_quit(key)) {
+            display_.show_status(documents_.note());
+            present(true);
+        }
+        documents_.took_key(key);
+        return key;
     }
 
     // A monitor that fails ends the program with its message.

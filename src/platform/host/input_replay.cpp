@@ -1,5 +1,7 @@
 #include "platform/host/input_replay.h"
 
+#include "platform/keys.h"
+
 namespace platform {
 
 namespace {
@@ -7,6 +9,12 @@ namespace {
 bool is_bell(const message& m) { return m.channel == message_channel::out && m.text == "\a"; }
 
 }  // namespace
+
+void input_replay::took_key(std::uint16_t key) {
+    keys_.resize(replayed_);
+    keys_.push_back(key);
+    replayed_ = keys_.size();
+}
 
 void input_replay::start() {
     replaying_ = true;
@@ -23,9 +31,25 @@ bool input_replay::feed_line() {
 
 std::optional<std::uint16_t> input_replay::feed_key() {
     if (!replaying_) return std::nullopt;
-    if (keys_fed_ < keys_.size()) return keys_[keys_fed_++];
+    if (keys_fed_ < replayed_) return keys_[keys_fed_++];
     replaying_ = false;
     return std::nullopt;
+}
+
+void input_replay::typed_meanwhile(std::uint16_t key) {
+    if (!key::is_quit(key)) {
+        typed_.push_back(key);
+        return;
+    }
+    typed_.push_front(key);
+    replaying_ = false;
+}
+
+std::optional<std::uint16_t> input_replay::next_typed() {
+    if (replaying_ || typed_.empty()) return std::nullopt;
+    const std::uint16_t key = typed_.front();
+    typed_.pop_front();
+    return key;
 }
 
 bool input_replay::pass(message_channel channel, std::string_view text) {
@@ -72,7 +96,7 @@ std::string input_replay::held_errors() const {
 
 bool input_replay::cut_short() {
     if (keys_fed_ == 0) return false;
-    keys_.resize(keys_fed_ - 1);
+    replayed_ = keys_fed_ - 1;
     return true;
 }
 

@@ -39,6 +39,9 @@ public:
     // What the machine is busy with meanwhile (a font being made), for a window's title,
     // until the next show_view.
     virtual void show_progress(const std::string&) {}
+    // Shows the view told last at once, over the picture shown last: a long reload shows
+    // no picture meanwhile, only a note of how far it has come.
+    virtual void redraw_status() {}
     // Called while the console waits for a key, also after a signal broke the wait: the
     // monitor redraws its last picture if its window changed size meanwhile.
     virtual void refresh() {}

@@ -46,7 +46,7 @@ TEST(InputReplay, CutShortBeforeTheKeyThatEndedTheRun) {
     replay.feed_key();
     replay.feed_key();  // the second Enter left the last page: the run ended
     EXPECT_TRUE(replay.cut_short());
-    EXPECT_EQ(replay.keys_taken(), 1u);
+    EXPECT_EQ(replay.keys_replayed(), 1u);
     replay.start();
     EXPECT_TRUE(replay.feed_line());
     EXPECT_EQ(replay.feed_key(), enter);
@@ -55,7 +55,73 @@ TEST(InputReplay, CutShortBeforeTheKeyThatEndedTheRun) {
     replay.start();
     replay.feed_line();  // ended before its first key: the document does not preview
     EXPECT_FALSE(replay.cut_short());
-    EXPECT_EQ(replay.keys_taken(), 1u) << "the record kept for the copy before";
+    EXPECT_EQ(replay.keys_replayed(), 1u) << "the record kept for the copy before";
+}
+
+TEST(InputReplay, TheWholeRecordIsKeptForADocumentThatGrowsBack) {
+    auto replay = typed({enter, enter, space, right});
+    replay.start();
+    replay.feed_line();
+    replay.feed_key();
+    replay.feed_key();  // one page left: the second Enter ended the run
+    ASSERT_TRUE(replay.cut_short());
+    EXPECT_EQ(replay.keys_kept(), 4u);
+    replay.start();
+    replay.feed_line();
+    EXPECT_EQ(replay.feed_key(), enter);
+    EXPECT_EQ(replay.feed_key(), std::nullopt) << "live where the short document ends";
+    // The document grows back, no key typed meanwhile: every key again.
+    replay.replay_all();
+    replay.start();
+    replay.feed_line();
+    for (const auto k : {enter, enter, space, right}) EXPECT_EQ(replay.feed_key(), k);
+    EXPECT_EQ(replay.feed_key(), std::nullopt);
+
+    // A key typed where the short document ended goes on from there: the rest is dropped.
+    replay.start();
+    replay.feed_line();
+    replay.feed_key();
+    replay.feed_key();
+    ASSERT_TRUE(replay.cut_short());
+    replay.start();
+    replay.feed_line();
+    replay.feed_key();
+    EXPECT_EQ(replay.feed_key(), std::nullopt);
+    replay.took_key(space);
+    EXPECT_EQ(replay.keys_kept(), 2u);
+    replay.replay_all();
+    replay.start();
+    replay.feed_line();
+    for (const auto k : {enter, space}) EXPECT_EQ(replay.feed_key(), k);
+    EXPECT_EQ(replay.feed_key(), std::nullopt);
+}
+
+TEST(InputReplay, KeysTypedDuringAReplayComeAfterItAndQuitAtOnce) {
+    constexpr std::uint16_t up = 0x4800, quit = 'q';
+    for (const std::uint16_t q : {quit, std::uint16_t{'Q'}}) {
+        auto replay = typed({enter, space, right});
+        replay.start();
+        replay.feed_line();
+        EXPECT_EQ(replay.feed_key(), enter);
+        replay.typed_meanwhile(up);
+        replay.typed_meanwhile(space);
+        EXPECT_EQ(replay.next_typed(), std::nullopt) << "not while the replay runs";
+        EXPECT_EQ(replay.feed_key(), space);
+        EXPECT_EQ(replay.feed_key(), right);
+        EXPECT_EQ(replay.feed_key(), std::nullopt);
+        EXPECT_EQ(replay.next_typed(), up) << "in the order typed";
+        EXPECT_EQ(replay.next_typed(), space);
+        EXPECT_EQ(replay.next_typed(), std::nullopt);
+
+        replay.start();
+        replay.feed_line();
+        replay.feed_key();
+        replay.typed_meanwhile(up);
+        replay.typed_meanwhile(q);
+        EXPECT_FALSE(replay.replaying()) << "q ends the replay";
+        EXPECT_EQ(replay.feed_key(), std::nullopt);
+        EXPECT_EQ(replay.next_typed(), q) << "and comes first";
+    }
 }
 
 TEST(InputReplay, MessagesOfTheRunsAgainWrittenOnceAndNoBell) {

@@ -46,10 +46,7 @@ std::string terminal_monitor::present(const picture& shown) {
     }
     const bool resized = port_->take_resize();
     if (on_alternate_screen_ && !resized && shown == drawn_) {
-        if (status_shown_) return {};
-        std::string frame;
-        append_status(drawn_place_, drawn_size_, frame);
-        port_->write(frame);
+        redraw_status();
         return {};
     }
     draw(shown);
@@ -61,6 +58,13 @@ void terminal_monitor::show_view(const view_hint& view) {
     if (status == status_) return;
     status_ = std::move(status);
     status_shown_ = false;
+}
+
+void terminal_monitor::redraw_status() {
+    if (!on_alternate_screen_ || status_shown_) return;
+    std::string frame;
+    append_status(drawn_place_, drawn_size_, frame);
+    port_->write(frame);
 }
 
 void terminal_monitor::refresh() {

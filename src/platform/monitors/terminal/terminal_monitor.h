@@ -40,6 +40,7 @@ public:
     // The status line, dimmed, in the first row under the picture, or in the last row
     // when the picture leaves none; drawn with the next picture.
     void show_view(const view_hint& view) override;
+    void redraw_status() override;
     void refresh() override;
     void suspend() override { release(); }
     void release() override;
