@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/files/file_replacement.h"
+#include "platform/files/outline_source.h"
 
 namespace fs = std::filesystem;
 
@@ -47,32 +48,6 @@ std::string why_not_made(const platform::tex_font_made& made, const std::string&
         case platform::font_trouble::none: break;
     }
     return made.reason;
-}
-
-// The whole of the installation's file, which must be a regular one: a FIFO put in its
-// place would block the read for ever.
-std::optional<std::vector<std::uint8_t>> regular_file_bytes(const std::string& path, std::string& problem) {
-    const descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat info {};
-    if (!file.open() || fstat(file.get(), &info) != 0) {
-        problem = "cannot read " + path + ": " + error_text();
-        return std::nullopt;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        problem = path + " is not a regular file";
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t buffer[65536];
-    for (ssize_t got; (got = read(file.get(), buffer, sizeof buffer)) != 0;) {
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            problem = "cannot read " + path + ": " + error_text();
-            return std::nullopt;
-        }
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    }
-    return bytes;
 }
 
 // The resolution's directory inside the font directory, created when missing and opened
@@ -115,7 +90,8 @@ std::string write_into_place(const std::vector<std::uint8_t>& bytes, int directo
 std::string install_font(const platform::located_file& source, const std::string& make_dir, int dpi,
                          const std::string& file_name) {
     std::string problem;
-    auto bytes = source.bytes ? std::optional(*source.bytes) : regular_file_bytes(source.path, problem);
+    auto bytes =
+        source.bytes ? std::optional(*source.bytes) : platform::regular_file_bytes(source.path, &problem);
     if (!bytes) return problem;
     const std::string dpi_name = std::to_string(dpi);
     const descriptor directory(open_resolution_directory(make_dir, dpi_name, problem));

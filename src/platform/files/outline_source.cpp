@@ -1,6 +1,11 @@
 #include "platform/files/outline_source.h"
 
-#include "platform/stream.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -12,16 +17,38 @@ tex_file_kind outline_kind(const std::string& file) {
     return tex_file_kind::type1;
 }
 
+struct closed_at_end {
+    int fd;
+    ~closed_at_end() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
 outline_pk failed(std::string problem) { return {{}, 0, {}, std::move(problem)}; }
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> regular_file_bytes(const std::string& path) {
-    const std::unique_ptr<stream> file = open_host_file(path);
-    if (!file) return std::nullopt;
+std::optional<std::vector<std::uint8_t>> regular_file_bytes(const std::string& path, std::string* problem) {
+    const auto fails = [&](std::string why) {
+        if (problem != nullptr) *problem = std::move(why);
+        return std::nullopt;
+    };
+    const auto unreadable = [&] { return "cannot read " + path + ": " + std::strerror(errno); };
+    // Without blocking, so that a FIFO put in the file's place cannot hold the open for ever.
+    const closed_at_end file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    const int fd = file.fd;
+    if (fd < 0) return fails(unreadable());
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return fails(unreadable());
+    if (!S_ISREG(info.st_mode)) return fails(path + " is not a regular file");
     std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(file->length()));
-    for (int byte; (byte = file->get()) >= 0;) bytes.push_back(static_cast<std::uint8_t>(byte));
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    std::uint8_t buffer[65536];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return fails(unreadable());
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
     return bytes;
 }
 

@@ -30,7 +30,9 @@ private:
     std::optional<std::string> map_;  // read on first use; empty when the installation has none
 };
 
-// A regular host file's bytes; none when it cannot be read.
-std::optional<std::vector<std::uint8_t>> regular_file_bytes(const std::string& path);
+// A regular host file's bytes; none, and why in problem when one is given, when it cannot
+// be read or is no regular file.
+std::optional<std::vector<std::uint8_t>> regular_file_bytes(const std::string& path,
+                                                            std::string* problem = nullptr);
 
 }  // namespace platform
